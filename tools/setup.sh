@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs: the union of the lists in
+# tools/packages/*.txt (one package a line, '#' starts a comment). As root it
+# runs apt-get; for anyone else it prints the exact command and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' tools/packages/*.txt | grep -v '^$' | sort -u)
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+needs_i386=0
+for package in "${missing[@]}"; do [[ "$package" == *:i386 ]] && needs_i386=1; done
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "These packages are missing; install them as root with:" >&2
+  [[ $needs_i386 -eq 1 ]] && echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
