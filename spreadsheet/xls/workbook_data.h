@@ -1,0 +1,40 @@
+// The plain cell data a workbook file is written from. The writer knows
+// nothing of the object model that fills it; rows and columns are bounded by
+// their types to what an Excel 97 sheet holds (65,536 rows, 256 columns).
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace xls {
+
+inline constexpr std::size_t kMaxTextUnits = 32767;      // UTF-16 code units in one cell
+inline constexpr std::size_t kMaxSheetNameUnits = 31;    // UTF-16 code units in a sheet name
+
+// What one cell holds. An empty cell is simply left out of the sheet;
+// std::monostate is accepted too and written as nothing.
+using CellValue = std::variant<std::monostate, double, std::u16string, bool>;
+
+// A cell position, zero-based; ordered row by row, as the file stores cells.
+struct CellRef {
+  std::uint16_t row = 0;
+  std::uint8_t column = 0;
+  friend auto operator<=>(const CellRef&, const CellRef&) = default;
+};
+
+struct SheetData {
+  std::u16string name;  // 1 to 31 units, none of : \ / ? * [ ]; unique within the workbook, ignoring ASCII case
+  std::map<CellRef, CellValue> cells;
+};
+
+// Sheets in tab order; the first is the one selected when the file opens.
+struct WorkbookData {
+  std::vector<SheetData> sheets;  // at least one
+};
+
+}  // namespace xls
