@@ -7,12 +7,13 @@
 
 namespace {
 
+// Byte counts of 2^31 or more are refused, as a 32-bit Windows does.
 constexpr UINT kMaxByteCount = 0x7FFFFFFFu;
 
 uint32_t* PrefixOf(BSTR bstr) { return reinterpret_cast<uint32_t*>(bstr) - 1; }
 
 BSTR AllocateBytes(const void* source, UINT byteCount) {
-  if (byteCount > kMaxByteCount - sizeof(uint32_t) - sizeof(OLECHAR)) return nullptr;
+  if (byteCount > kMaxByteCount) return nullptr;
   // Room for the prefix, the bytes and a whole zero unit, even for odd counts.
   size_t total = sizeof(uint32_t) + byteCount + sizeof(OLECHAR);
   auto* block = static_cast<unsigned char*>(std::malloc(total));

@@ -1,0 +1,92 @@
+# The wire format of calls between processes: an interface pointer that
+# leaves its process becomes an `Object` capability; the values it is called
+# with cross as `Variant`s. Nothing else is ever serialised.
+@0xd3a8f2b0d2f5e3e7;
+
+using Cxx = import "/capnp/c++.capnp";
+$Cxx.namespace("xlfill::wire");
+
+struct Guid {
+  # The 16 bytes of a GUID as it lies in memory on the sending host.
+  bytes @0 :Data;
+}
+
+struct Bstr {
+  # A BSTR as the UTF-16 code units it holds, with its exact length: a null
+  # BSTR and an empty one differ, and embedded zero units survive.
+  union {
+    null @0 :Void;
+    units @1 :List(UInt16);
+  }
+}
+
+struct Variant {
+  # One VARIANT by value. VT_DISPATCH and VT_UNKNOWN carry the object as a
+  # capability (a null capability for a null pointer).
+  union {
+    empty @0 :Void;
+    null @1 :Void;
+    i2 @2 :Int16;
+    i4 @3 :Int32;
+    r4 @4 :Float32;
+    r8 @5 :Float64;
+    cy @6 :Int64;
+    date @7 :Float64;
+    bstr @8 :Bstr;
+    dispatch @9 :Object;
+    error @10 :Int32;
+    bool @11 :Bool;
+    unknown @12 :Object;
+    i1 @13 :Int8;
+    ui1 @14 :UInt8;
+    ui2 @15 :UInt16;
+    ui4 @16 :UInt32;
+    i8 @17 :Int64;
+    ui8 @18 :UInt64;
+    int @19 :Int32;
+    uint @20 :UInt32;
+  }
+}
+
+struct ExcepInfo {
+  # EXCEPINFO as filled by the object (deferred fill-in already done).
+  code @0 :UInt16;
+  source @1 :Bstr;
+  description @2 :Bstr;
+  helpFile @3 :Bstr;
+  helpContext @4 :UInt32;
+  scode @5 :Int32;
+}
+
+interface Object {
+  # One object of another process. Dropping the capability releases the one
+  # reference its process holds for this side.
+
+  queryInterface @0 (iid :Guid) -> (hresult :Int32);
+  # Whether the object gives the interface; the reference QueryInterface
+  # handed out is released at once on the object's side.
+
+  invoke @1 (dispid :Int32, lcid :UInt32, kind :UInt16, args :List(Variant),
+             namedDispids :List(Int32), wantResult :Bool)
+         -> (hresult :Int32, result :Variant, excepInfo :ExcepInfo, argErr :UInt32);
+  # IDispatch::Invoke. `args` are in DISPPARAMS order (last argument first);
+  # `result` is present only when `wantResult`; `excepInfo` only for
+  # DISP_E_EXCEPTION; `argErr` only for DISP_E_TYPEMISMATCH and
+  # DISP_E_PARAMNOTFOUND.
+
+  getIdsOfNames @2 (names :List(Bstr), lcid :UInt32)
+                -> (hresult :Int32, dispids :List(Int32));
+}
+
+interface ObjectServer {
+  # What a serving process offers on its socket.
+
+  getClassObject @0 (clsid :Guid) -> (hresult :Int32, classObject :Object);
+  # The class object registered for local activation.
+
+  createInstance @1 (clsid :Guid, iid :Guid) -> (hresult :Int32, object :Object);
+  # IClassFactory::CreateInstance on that class object, in one round trip.
+
+  getActiveObject @2 (clsid :Guid) -> (hresult :Int32, object :Object);
+  # The object registered as the running instance of the class.
+}
