@@ -1,11 +1,14 @@
 // AnsiText: the system's text, counted 8-bit characters of the ANSI code page.
 // Null is the empty text; otherwise it is the data pointer of a BSTR allocated
-// by byte count, whose prefix holds the byte count. The holder owns it.
+// by byte count, whose prefix holds the byte count. The holder owns it;
+// operations that consume a text release it.
 #pragma once
 
 #include <cstdint>
 
+#include "error_state.h"
 #include "platform.h"
+#include "text_constant.h"
 
 struct AnsiText {
   BSTR bstr = nullptr;
@@ -19,3 +22,13 @@ void FreeText(AnsiText text);
 uint32_t TextLength(AnsiText text);
 // The text's bytes; null for the empty text.
 unsigned char* TextBytes(AnsiText text);
+
+// A new text holding the constant's bytes; the empty text and error number 7
+// when memory is exhausted.
+AnsiText TextFromConstant(TextConstant constant, ErrorState& errors);
+// A new text: the bytes of first, then those of second. Both are consumed.
+// Exhausted memory records error number 7 and gives the empty text.
+AnsiText ConcatText(AnsiText first, AnsiText second, ErrorState& errors);
+// The text as a Unicode BSTR through the ANSI code page; the text is
+// consumed. Null (the empty BSTR) for the empty text and for any failure.
+BSTR ToUnicodeBstr(AnsiText text);
