@@ -1,0 +1,115 @@
+#include "general_number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace preview {
+namespace {
+
+// A positive number as significant digits d1 d2 d3 ... standing for
+// d1.d2d3... × 10^exponent, without trailing zeros.
+struct SignificantDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+constexpr int kKeptDigits = 15;
+// Numbers below 10^-4 show in scientific form even where decimals would fit.
+constexpr int kSmallestDecimalExponent = -4;
+
+SignificantDigits DigitsOf(double magnitude) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*e", kKeptDigits - 1, magnitude);
+  SignificantDigits result;
+  const char* e = text;
+  for (; *e != 'e'; ++e) {
+    if (*e != '.') result.digits.push_back(*e);
+  }
+  result.exponent = std::atoi(e + 1);
+  result.digits.erase(result.digits.find_last_not_of('0') + 1);
+  return result;
+}
+
+// Rounds half away from zero to `keep` significant digits; empty digits mean
+// the number rounded to zero.
+SignificantDigits RoundTo(SignificantDigits number, int keep) {
+  if (keep >= static_cast<int>(number.digits.size())) return number;
+  if (keep < 0) return {};
+  const bool up = number.digits[keep] >= '5';
+  number.digits.resize(keep);
+  if (up) {
+    int i = keep - 1;
+    for (; i >= 0 && number.digits[i] == '9'; --i) number.digits[i] = '0';
+    if (i >= 0) {
+      ++number.digits[i];
+    } else {
+      number.digits.insert(number.digits.begin(), '1');
+      ++number.exponent;
+    }
+  }
+  number.digits.erase(number.digits.find_last_not_of('0') + 1);
+  return number;
+}
+
+std::string DecimalText(const SignificantDigits& number) {
+  const int size = static_cast<int>(number.digits.size());
+  if (number.exponent < 0) {
+    return "0." + std::string(-number.exponent - 1, '0') + number.digits;
+  }
+  const int integerDigits = number.exponent + 1;
+  if (size <= integerDigits) return number.digits + std::string(integerDigits - size, '0');
+  return number.digits.substr(0, integerDigits) + "." + number.digits.substr(integerDigits);
+}
+
+std::string ExponentText(int exponent) {
+  char text[8];
+  std::snprintf(text, sizeof text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return text;
+}
+
+std::string ScientificText(const SignificantDigits& number) {
+  std::string mantissa = number.digits.substr(0, 1);
+  if (number.digits.size() > 1) mantissa += "." + number.digits.substr(1);
+  return mantissa + ExponentText(number.exponent);
+}
+
+// Decimals with as many fraction digits as the room leaves; empty when the
+// integer part does not fit or the number would show as 0.
+std::string FittingDecimal(const SignificantDigits& number, int room) {
+  const int integerDigits = std::max(number.exponent + 1, 1);
+  if (integerDigits > room) return {};
+  const int fractionDigits = std::max(room - integerDigits - 1, 0);
+  const SignificantDigits rounded = RoundTo(number, number.exponent + 1 + fractionDigits);
+  if (rounded.digits.empty()) return {};
+  std::string text = DecimalText(rounded);
+  return static_cast<int>(text.size()) <= room ? text : std::string();
+}
+
+std::string FittingScientific(const SignificantDigits& number, int room) {
+  // Rounding may carry into the exponent (9.99E+99 to 1E+100), so the
+  // exponent's width is taken from the rounded number.
+  for (int keep = room; keep >= 1; --keep) {
+    const SignificantDigits rounded = RoundTo(number, keep);
+    std::string text = ScientificText(rounded);
+    if (static_cast<int>(text.size()) <= room) return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string GeneralNumberText(double value, int maxCharacters) {
+  if (!std::isfinite(value)) return "#NUM!";
+  if (value == 0) return maxCharacters >= 1 ? "0" : "";
+  const std::string sign = value < 0 ? "-" : "";
+  const int room = maxCharacters - static_cast<int>(sign.size());
+  const SignificantDigits number = DigitsOf(std::fabs(value));
+  std::string text;
+  if (number.exponent >= kSmallestDecimalExponent) text = FittingDecimal(number, room);
+  if (text.empty()) text = FittingScientific(number, room);
+  return text.empty() ? text : sign + text;
+}
+
+}  // namespace preview
