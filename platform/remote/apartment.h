@@ -1,0 +1,120 @@
+// The calling thread's apartment as other processes see it: one kj event
+// loop, the connections to servers, the proxies handed out, and (in a
+// serving process) the socket it listens on.
+//
+// Calls are synchronous: the thread waits on the event loop for the reply,
+// within the call bound, and serves nothing but that loop meanwhile.
+#pragma once
+
+#include <capnp/rpc-twoparty.h>
+#include <kj/async-io.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "dispatch.capnp.h"
+#include "platform.h"
+
+namespace xlfill::remote {
+
+// Failures of calls across processes that platform.h does not name.
+inline constexpr HRESULT kServerFault = static_cast<HRESULT>(0x80010105);             // RPC_E_SERVERFAULT
+inline constexpr HRESULT kCantCallOutWhileServing = static_cast<HRESULT>(0x8001010D);  // RPC_E_CANTCALLOUT_ININPUTSYNCCALL
+
+// The state one connection's proxies share: once broken (the peer vanished
+// or missed the call bound), no call through it waits again.
+struct Link : kj::Refcounted {
+  bool broken = false;
+};
+
+// A client connection to a serving process.
+struct Connection {
+  kj::Own<kj::AsyncIoStream> stream;
+  kj::Own<capnp::TwoPartyClient> rpc;
+  kj::Own<Link> link;
+  wire::ObjectServer::Client server;
+};
+
+class DispatchProxy;
+class ObjectHost;
+
+class Apartment {
+ public:
+  // The calling thread's apartment, set up on first use.
+  static Apartment& Current();
+  // The calling thread's apartment if it was ever set up, else null.
+  static Apartment* IfStarted();
+  // Disconnects and tears down the calling thread's apartment.
+  static void End();
+
+  ~Apartment();
+
+  kj::AsyncIoContext& io() { return io_; }
+
+  // The connection to the server listening on `socketPath`, opened on first
+  // use. Null when nothing (or a process of another user) listens there.
+  Connection* Connect(const std::string& socketPath);
+
+  // The host of this apartment's published objects, created on first use.
+  ObjectHost& Host();
+  ObjectHost* HostIfStarted() { return host_.get(); }
+
+  // Waits for `reply` within the call bound and hands it to `use`. Gives
+  // RPC_E_DISCONNECTED when the peer is gone, RPC_E_TIMEOUT past the bound
+  // (the link counts as broken from then on), and refuses to wait while
+  // this thread is inside a call it serves, since that would stall the
+  // event loop the reply must arrive on.
+  template <typename Response, typename Use>
+  HRESULT Await(Link& link, kj::Promise<Response>&& reply, Use&& use);
+
+  void SetCallBound(std::chrono::milliseconds bound) { callBound_ = bound; }
+
+  void Adopt(DispatchProxy* proxy) { proxies_.insert(proxy); }
+  void Forget(DispatchProxy* proxy) { proxies_.erase(proxy); }
+
+  // Marks the span of a served call, during which the thread cannot wait.
+  struct ServingScope {
+    explicit ServingScope(Apartment& apartment) : apartment(apartment) { ++apartment.servingDepth_; }
+    ~ServingScope() { --apartment.servingDepth_; }
+    Apartment& apartment;
+  };
+
+ private:
+  Apartment();
+
+  kj::AsyncIoContext io_;
+  std::chrono::milliseconds callBound_;
+  int servingDepth_ = 0;
+  std::set<DispatchProxy*> proxies_;
+  std::map<std::string, std::unique_ptr<Connection>> connections_;
+  std::unique_ptr<ObjectHost> host_;
+};
+
+// The HRESULT a failed wait stands for.
+HRESULT HresultOfFailure(const kj::Exception& failure);
+
+template <typename Response, typename Use>
+HRESULT Apartment::Await(Link& link, kj::Promise<Response>&& reply, Use&& use) {
+  if (link.broken) return RPC_E_DISCONNECTED;
+  if (servingDepth_ > 0) return kCantCallOutWhileServing;
+  auto bound = io_.provider->getTimer().afterDelay(callBound_.count() * kj::MILLISECONDS);
+  auto bounded = reply.then([](Response&& response) -> kj::Maybe<Response> { return kj::mv(response); })
+                     .exclusiveJoin(bound.then([]() -> kj::Maybe<Response> { return nullptr; }));
+  try {
+    kj::Maybe<Response> response = bounded.wait(io_.waitScope);
+    KJ_IF_MAYBE (answered, response) {
+      return use(*answered);
+    }
+    link.broken = true;
+    return RPC_E_TIMEOUT;
+  } catch (const kj::Exception& failure) {
+    HRESULT hr = HresultOfFailure(failure);
+    if (hr == RPC_E_DISCONNECTED) link.broken = true;
+    return hr;
+  }
+}
+
+}  // namespace xlfill::remote

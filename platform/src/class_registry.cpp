@@ -1,0 +1,150 @@
+#include "class_registry.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "guid_text.h"
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A comment starts at a '#' that begins the line or follows a blank.
+std::string_view WithoutComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
+  return line;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Cuts the first blank-separated field off `rest`.
+std::string_view TakeField(std::string_view& rest) {
+  rest = TrimBlanks(rest);
+  size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string_view field = rest.substr(0, end);
+  rest = TrimBlanks(rest.substr(end));
+  return field;
+}
+
+// UTF-8 to UTF-16; nullopt for a byte sequence that is not UTF-8.
+std::optional<std::u16string> WidenUtf8(std::string_view text) {
+  std::u16string wide;
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    if (code >= 0x10000) {
+      wide.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      wide.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      wide.push_back(static_cast<char16_t>(code));
+    }
+    i += length;
+  }
+  return wide;
+}
+
+char16_t FoldAsciiCase(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool SameProgId(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) return false;
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ExecutableFolder() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  return FolderOf(std::string(path, static_cast<size_t>(length)));
+}
+
+}  // namespace
+
+std::optional<ClassEntry> ParseClassLine(std::string_view line, std::string_view folder) {
+  std::string_view rest = WithoutComment(line);
+  std::optional<GUID> clsid = ParseGuidText(TakeField(rest));
+  std::string_view progIdField = TakeField(rest);
+  if (!clsid || progIdField.empty()) return std::nullopt;
+  std::optional<std::u16string> progId = WidenUtf8(progIdField);
+  if (!progId) return std::nullopt;
+
+  ClassEntry entry{*clsid, std::move(*progId), ServerKind::kRegisteredInProcess, {}};
+  if (rest.empty()) return entry;
+  std::string_view kind = TakeField(rest);
+  if (kind == "inproc")
+    entry.kind = ServerKind::kInproc;
+  else if (kind == "local")
+    entry.kind = ServerKind::kLocal;
+  else
+    return std::nullopt;
+  // The path is the rest of the line, blanks inside it included.
+  if (rest.empty()) return std::nullopt;
+  entry.path = rest.front() == '/' ? std::string(rest) : std::string(folder) + "/" + std::string(rest);
+  return entry;
+}
+
+std::vector<ClassEntry> ParseClassRegistry(std::string_view text, std::string_view folder) {
+  std::vector<ClassEntry> entries;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (std::optional<ClassEntry> entry = ParseClassLine(line, folder)) entries.push_back(std::move(*entry));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return entries;
+}
+
+std::string ClassRegistryPath() {
+  const char* configured = std::getenv("XLFILL_COM_CLASSES");
+  if (configured != nullptr && *configured != '\0') return configured;
+  return ExecutableFolder() + "/com_classes.txt";
+}
+
+std::vector<ClassEntry> LoadClassRegistry() {
+  std::string path = ClassRegistryPath();
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ParseClassRegistry(text.str(), FolderOf(path));
+}
+
+std::optional<ClassEntry> FindClassByProgId(std::u16string_view progId) {
+  for (ClassEntry& entry : LoadClassRegistry())
+    if (SameProgId(entry.progId, progId)) return std::move(entry);
+  return std::nullopt;
+}
+
+std::optional<ClassEntry> FindClassByClsid(REFCLSID clsid) {
+  for (ClassEntry& entry : LoadClassRegistry())
+    if (entry.clsid == clsid) return std::move(entry);
+  return std::nullopt;
+}
+
+}  // namespace platform
