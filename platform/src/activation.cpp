@@ -11,20 +11,14 @@ using namespace platform;
 
 namespace {
 
-HRESULT GetRegisteredServerClassObject(REFCLSID rclsid, DWORD context, REFIID riid, void** ppv) {
-  std::optional<ClassEntry> entry = FindClassByClsid(rclsid);
-  if (!entry) return REGDB_E_CLASSNOTREG;
-  switch (entry->kind) {
-    case ServerKind::kInproc:
-      if (context & CLSCTX_INPROC_SERVER) return GetInprocClassObject(*entry, riid, ppv);
-      break;
-    case ServerKind::kLocal:
-      if (context & CLSCTX_LOCAL_SERVER) return GetLocalServerClassObject(*entry, riid, ppv);
-      break;
-    case ServerKind::kRegisteredInProcess:
-      break;
-  }
-  return REGDB_E_CLASSNOTREG;
+HRESULT CreateFromClassObject(IUnknown* classObject, IUnknown* outer, REFIID riid, void** ppv) {
+  void* factoryPointer = nullptr;
+  HRESULT result = classObject->QueryInterface(IID_IClassFactory, &factoryPointer);
+  if (FAILED(result)) return result;
+  auto factory = ComRef<IClassFactory>::Adopt(static_cast<IClassFactory*>(factoryPointer));
+  result = factory->CreateInstance(outer, riid, ppv);
+  if (FAILED(result)) *ppv = nullptr;
+  return result;
 }
 
 }  // namespace
@@ -34,18 +28,35 @@ extern "C" HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID,
   *ppv = nullptr;
   if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
   if (ComRef<IUnknown> registered = FindClassObject(rclsid, dwClsContext)) return registered->QueryInterface(riid, ppv);
-  return GetRegisteredServerClassObject(rclsid, dwClsContext, riid, ppv);
+  // Class objects of `local` servers stay in their process; CoCreateInstance
+  // reaches their instances.
+  std::optional<ClassEntry> entry = FindClassByClsid(rclsid);
+  if (entry && entry->kind == ServerKind::kInproc && (dwClsContext & CLSCTX_INPROC_SERVER))
+    return GetInprocClassObject(*entry, riid, ppv);
+  return REGDB_E_CLASSNOTREG;
 }
 
 extern "C" HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
                                     LPVOID* ppv) {
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
-  void* factoryPointer = nullptr;
-  HRESULT result = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, &factoryPointer);
-  if (FAILED(result)) return result;
-  auto factory = ComRef<IClassFactory>::Adopt(static_cast<IClassFactory*>(factoryPointer));
-  result = factory->CreateInstance(pUnkOuter, riid, ppv);
-  if (FAILED(result)) *ppv = nullptr;
-  return result;
+  if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
+  if (ComRef<IUnknown> registered = FindClassObject(rclsid, dwClsContext))
+    return CreateFromClassObject(registered.Get(), pUnkOuter, riid, ppv);
+
+  std::optional<ClassEntry> entry = FindClassByClsid(rclsid);
+  if (!entry) return REGDB_E_CLASSNOTREG;
+  if (entry->kind == ServerKind::kInproc && (dwClsContext & CLSCTX_INPROC_SERVER)) {
+    void* classObject = nullptr;
+    HRESULT result = GetInprocClassObject(*entry, IID_IUnknown, &classObject);
+    if (FAILED(result)) return result;
+    return CreateFromClassObject(ComRef<IUnknown>::Adopt(static_cast<IUnknown*>(classObject)).Get(), pUnkOuter,
+                                 riid, ppv);
+  }
+  if (entry->kind == ServerKind::kLocal && (dwClsContext & CLSCTX_LOCAL_SERVER)) {
+    // A local object cannot be aggregated: the outer object would span two processes.
+    if (pUnkOuter != nullptr) return CLASS_E_NOAGGREGATION;
+    return CreateLocalServerInstance(*entry, riid, ppv);
+  }
+  return REGDB_E_CLASSNOTREG;
 }

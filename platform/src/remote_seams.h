@@ -9,10 +9,11 @@
 
 namespace platform {
 
-// A `local` registry entry: start entry.path with -Embedding, wait, with a
-// bound, for it to register the class, and give its class object through
-// `riid`. CO_E_SERVER_EXEC_FAILURE when the server does not come up.
-HRESULT GetLocalServerClassObject(const ClassEntry& entry, REFIID riid, void** ppv);
+// A new instance of a `local` registry entry's class: from a server that
+// already offers the class, or else from entry.path started with -Embedding
+// and waited for, with a bound. CO_E_SERVER_EXEC_FAILURE when no server
+// comes up.
+HRESULT CreateLocalServerInstance(const ClassEntry& entry, REFIID riid, void** ppv);
 
 // A class object registered with CLSCTX_LOCAL_SERVER becomes reachable by
 // other processes until it is withdrawn under the same cookie.

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-HRESULT GetLocalServerClassObject(const ClassEntry&, REFIID, void** ppv) {
+HRESULT CreateLocalServerInstance(const ClassEntry&, REFIID, void** ppv) {
   *ppv = nullptr;
   return CO_E_SERVER_EXEC_FAILURE;
 }
