@@ -15,7 +15,9 @@ struct CallBlock {
   DISPPARAMS parameters;
 };
 
-bool IsPut(WORD kind) { return kind > DISPATCH_PROPERTYGET; }
+// Method (1), get (2) and method-or-get (3) may give a result; put (4) and
+// putref (8) give none.
+bool IsPut(WORD kind) { return kind >= DISPATCH_PROPERTYPUT; }
 
 // Lays the arguments out as IDispatch::Invoke reads them, after the first
 // `reserved` places: the last argument first, each a plain copy of the

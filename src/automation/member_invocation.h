@@ -20,7 +20,7 @@ struct MemberArgument {
 inline constexpr uint32_t kMaxMemberArguments = 32;
 
 // Calls member memberId of target with the invocation kind (DISPATCH_METHOD,
-// DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT; every kind above 2 is a put).
+// DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT; put and putref are puts).
 // arguments are in source order, first argument first; trailing ones with a
 // non-zero nameId are passed as named. For a put, valueOrResult is the value
 // (required); otherwise it is the caller's result slot, handed over as it is,
