@@ -1,6 +1,7 @@
 #include "page_drawing.h"
 
 #include <string>
+#include <utility>
 
 #include "general_number_text.h"
 #include "page_setup.h"
@@ -53,16 +54,17 @@ void DrawCentredLine(cairo_t* cr, const std::string& text, double baseline) {
   cairo_show_text(cr, text.c_str());
 }
 
-// The General format gives up digits until the number fits its cell; a
-// number that does not fit even then fills the cell with "#".
+// The General format gives up digits until the number fits its cell; in a
+// column of default width even the shortest form of any number fits.
 std::string FittingNumberText(cairo_t* cr, double value, double room) {
-  for (int characters = kGeneralMaxCharacters; characters >= 1; --characters) {
-    std::string text = GeneralNumberText(value, characters);
-    if (!text.empty() && TextWidth(cr, text) <= room) return text;
+  std::string text = GeneralNumberText(value, kGeneralMaxCharacters);
+  for (int characters = kGeneralMaxCharacters - 1;
+       characters >= 1 && TextWidth(cr, text) > room; --characters) {
+    std::string shorter = GeneralNumberText(value, characters);
+    if (shorter.empty()) break;
+    text = std::move(shorter);
   }
-  std::string hashes;
-  while (TextWidth(cr, hashes + "#") <= room) hashes += "#";
-  return hashes;
+  return text;
 }
 
 bool IsEmpty(const xls::SheetData& sheet, int row, int column) {

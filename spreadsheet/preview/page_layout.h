@@ -23,6 +23,7 @@ struct PrintPage {
   int rowCount = 0;
   int firstColumn = 0;
   int columnCount = 0;
+  friend bool operator==(const PrintPage&, const PrintPage&) = default;
 };
 
 // Cuts the used range into pages of whole rows and columns, numbered down

@@ -11,6 +11,7 @@ enum class PreviewError {
   kNone,
   kNothingToPrint,  // the sheet (or every sheet) is empty, as the application says too
   kPathNotFound,    // the preview folder does not exist or is no folder
+  kIsAFolder,       // a page's file name is taken by a folder
   kAccessDenied,    // the preview folder may not be written
   kDiskFull,        // no room (or the size limit for files) while writing
   kOutOfMemory,     // no memory for a page picture

@@ -17,6 +17,8 @@ PreviewError ErrorFromErrno(int code) {
     case ENOENT:
     case ENOTDIR:
       return PreviewError::kPathNotFound;
+    case EISDIR:
+      return PreviewError::kIsAFolder;
     case EACCES:
     case EPERM:
     case EROFS:
