@@ -1,0 +1,170 @@
+#include "atomic_file.h"
+
+#include <atomic>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace xls {
+namespace {
+
+std::atomic<unsigned> temporary_counter{0};
+
+SaveResult Failure(SaveError error, const std::filesystem::path& target, const std::string& what) {
+  return {error, "cannot save '" + target.string() + "': " + what};
+}
+
+#ifdef _WIN32
+
+SaveError ErrorFromSystem(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return SaveError::kPathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return SaveError::kAccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SaveError::kDiskFull;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return SaveError::kOutOfMemory;
+    default:
+      return SaveError::kIoError;
+  }
+}
+
+SaveResult SystemFailure(const std::filesystem::path& target, const std::string& step) {
+  DWORD code = GetLastError();
+  return Failure(ErrorFromSystem(code), target, step + " (system error " + std::to_string(code) + ")");
+}
+
+SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::filesystem::path temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  while (file == INVALID_HANDLE_VALUE) {
+    temporary = folder / (".xls-" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(temporary_counter++) + ".tmp");
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+      return SystemFailure(target, "cannot create a file in its folder");
+    }
+  }
+  auto abandon = [&](const std::string& step) {
+    SaveResult failure = SystemFailure(target, step);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    DeleteFileW(temporary.c_str());
+    return failure;
+  };
+  for (std::size_t done = 0; done < bytes.size();) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return abandon("cannot write");
+    done += written;
+  }
+  if (!FlushFileBuffers(file)) return abandon("cannot flush");
+  HANDLE closing = file;
+  file = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(closing)) return abandon("cannot close");
+  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return abandon("cannot replace the file");
+  }
+  return {};
+}
+
+#else
+
+SaveError ErrorFromSystem(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return SaveError::kPathNotFound;
+    case EISDIR:
+      return SaveError::kIsAFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return SaveError::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return SaveError::kDiskFull;
+    case ENOMEM:
+      return SaveError::kOutOfMemory;
+    default:
+      return SaveError::kIoError;
+  }
+}
+
+SaveResult SystemFailure(const std::filesystem::path& target, const std::string& step) {
+  int code = errno;
+  return Failure(ErrorFromSystem(code), target, step + ": " + std::strerror(code));
+}
+
+SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::filesystem::path temporary;
+  int fd = -1;
+  while (fd < 0) {
+    temporary = folder / (".xls-" + std::to_string(getpid()) + "-" + std::to_string(temporary_counter++) + ".tmp");
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return SystemFailure(target, "cannot create a file in its folder");
+  }
+  auto abandon = [&](const std::string& step) {
+    SaveResult failure = SystemFailure(target, step);
+    if (fd >= 0) close(fd);
+    unlink(temporary.c_str());
+    return failure;
+  };
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return abandon("cannot write");
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  if (fsync(fd) != 0) return abandon("cannot flush");
+  int closing = fd;
+  fd = -1;
+  if (close(closing) != 0) return abandon("cannot close");
+  if (rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace the file");
+  // The rename itself is durable only once the folder is flushed; the new file is complete either way.
+  if (int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder_fd >= 0) {
+    fsync(folder_fd);
+    close(folder_fd);
+  }
+  return {};
+}
+
+#endif
+
+}  // namespace
+
+SaveResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+  std::error_code error;
+  if (std::filesystem::is_directory(target, error)) {
+    return Failure(SaveError::kIsAFolder, target, "a folder of that name exists");
+  }
+  return WriteAndRename(target, bytes);
+}
+
+}  // namespace xls

@@ -1,0 +1,23 @@
+// Workbooks the reader tests write and read back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "workbook_data.h"
+
+namespace xls::testing {
+
+// `count` units cycling through `period` code points from `first`, so that a dropped or
+// repeated piece shows.
+std::u16string Cycle(char16_t first, std::size_t period, std::size_t count);
+
+// Several sheets with every kind of cell, texts of every width and length, the corner cell.
+WorkbookData MixedWorkbook();
+
+// 65,536 rows × 8 columns: row number, a text and a wide text unique to the row, five numbers.
+WorkbookData FullHeightWorkbook();
+// The CSV line an independent reader should give for row `row` of FullHeightWorkbook.
+std::string FullHeightCsvLine(int row);
+
+}  // namespace xls::testing

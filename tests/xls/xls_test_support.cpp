@@ -1,0 +1,158 @@
+#include "xls_test_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace xls::testing {
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "xls-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchFolder::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+namespace {
+
+std::string Utf16Hex(std::u16string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (char16_t unit : text) {
+    for (int byte : {unit & 0xFF, unit >> 8}) {
+      hex += kDigits[byte >> 4];
+      hex += kDigits[byte & 15];
+    }
+  }
+  return hex;
+}
+
+// Python's float.hex() spelling.
+std::string PythonFloatHex(double value) {
+  if (value == 0) return std::signbit(value) ? "-0x0.0p+0" : "0x0.0p+0";
+  int exponent;
+  double mantissa = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
+  std::uint64_t bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));  // 53 significant bits
+  int lead = 1;
+  exponent -= 1;
+  if (exponent < -1022) {  // subnormal: Python writes 0x0.<frac>p-1022
+    bits >>= (-1022 - exponent);
+    lead = 0;
+    exponent = -1022;
+  }
+  std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s0x%d.%013llxp%+d", value < 0 ? "-" : "", lead,
+                static_cast<unsigned long long>(fraction), exponent);
+  return text;
+}
+
+}  // namespace
+
+std::string DumpWithXlrd(const std::filesystem::path& file) {
+  CommandResult result = RunCommand(std::string(XLS_PYTHON) + " " + XLS_READER_SCRIPT + " " + Quoted(file) + " 2>&1");
+  EXPECT_EQ(result.exit_code, 0) << result.output.substr(0, 2000);
+  return result.output;
+}
+
+std::string ExpectedDump(const WorkbookData& workbook) {
+  std::string dump;
+  for (std::size_t sheet = 0; sheet < workbook.sheets.size(); ++sheet) {
+    dump += "sheet " + std::to_string(sheet) + " " + Utf16Hex(workbook.sheets[sheet].name) + "\n";
+    for (const auto& [at, value] : workbook.sheets[sheet].cells) {
+      std::string place = "cell " + std::to_string(sheet) + " " + std::to_string(at.row) + " " +
+                          std::to_string(at.column) + " ";
+      if (const auto* number = std::get_if<double>(&value)) {
+        dump += place + "number " + PythonFloatHex(*number) + "\n";
+      } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+        dump += place + "text " + Utf16Hex(*text) + "\n";
+      } else if (const auto* boolean = std::get_if<bool>(&value)) {
+        dump += place + "boolean " + (*boolean ? "1" : "0") + "\n";
+      }
+    }
+  }
+  return dump;
+}
+
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual), e(expected);
+  std::string line_a, line_e;
+  for (int line = 1;; ++line) {
+    bool more_a = static_cast<bool>(std::getline(a, line_a));
+    bool more_e = static_cast<bool>(std::getline(e, line_e));
+    if (!more_a && !more_e) return "";
+    if (line_a != line_e || more_a != more_e) {
+      return "line " + std::to_string(line) + ": read back \"" + line_a.substr(0, 200) + "\", expected \"" +
+             line_e.substr(0, 200) + "\"";
+    }
+  }
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace xls::testing
