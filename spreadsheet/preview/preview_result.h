@@ -18,14 +18,13 @@ enum class PreviewError {
   kIoError,         // any other failure of the file system
 };
 
-struct PreviewStatus {
+struct PreviewResult {
   PreviewError error = PreviewError::kNone;
   std::string message;  // English, names the file and the cause; empty on success
+  // The files written, in page order; on failure those written before it,
+  // each of them whole.
+  std::vector<std::filesystem::path> pages;
   bool ok() const { return error == PreviewError::kNone; }
-};
-
-struct PreviewResult : PreviewStatus {
-  std::vector<std::filesystem::path> pages;  // the files written, in page order
 };
 
 }  // namespace preview

@@ -11,9 +11,8 @@
 namespace preview {
 
 // Writes the pages of `sheet` into `folder` as "<workbook>-<sheet>-page<N>.png".
-// An empty sheet prints nothing and gives kNothingToPrint. Either every page
-// is written or, on failure, no file of this call is left half-written or
-// under a temporary name.
+// An empty sheet prints nothing and gives kNothingToPrint. Each file is
+// replaced as one step: a failure leaves no half-written or temporary file.
 PreviewResult PrintPreviewSheet(std::u16string_view workbookName, const xls::SheetData& sheet,
                                 const std::filesystem::path& folder);
 

@@ -101,6 +101,17 @@ TEST(PrintPreviewFiles, NamesKeepTheirLettersAndLoseWhatNoFileNameHolds) {
   }
 }
 
+TEST(PrintPreviewFiles, TheLongestTextsAndAnyUnitsPrint) {
+  TemporaryFolder folder;
+  xls::SheetData sheet{u"Sheet1", {}};
+  testing_support::Put(sheet, 0, 0, std::u16string(xls::kMaxTextUnits, u'W'));
+  testing_support::Put(sheet, 1, 0, std::u16string{u'\0', char16_t(0xD800), u'\n', u'\u4e2d'});
+  testing_support::Put(sheet, 2, 0, std::u16string());
+  const PreviewResult result = PrintPreviewSheet(u"Book1", sheet, folder.path());
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_TRUE(testing_support::PngcheckAccepts(result.pages.at(0)));
+}
+
 TEST(PrintPreviewFiles, AnOldPageIsReplacedWhole) {
   TemporaryFolder folder;
   std::ofstream(folder.path() / "Book1-Sheet1-page1.png") << "not a picture";

@@ -1,0 +1,55 @@
+#include "page_picture.h"
+
+#include <cairo.h>
+
+#include <memory>
+#include <new>
+
+#include "page_drawing.h"
+#include "page_setup.h"
+
+namespace preview {
+namespace {
+
+constexpr int PixelsFor(double points) {
+  return static_cast<int>(points * kDotsPerInch / kPointsPerInch + 0.5);
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+cairo_status_t AppendToBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+  try {
+    bytes->insert(bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sheet,
+                                                        const PrintPage& page) {
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, PixelsFor(kPaperWidth), PixelsFor(kPaperHeight)));
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  cairo_scale(cr.get(), kDotsPerInch / kPointsPerInch, kDotsPerInch / kPointsPerInch);
+  DrawPage(cr.get(), sheet, page);
+  cairo_surface_flush(surface.get());
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+
+  std::vector<std::uint8_t> png;
+  if (cairo_surface_write_to_png_stream(surface.get(), AppendToBytes, &png) !=
+      CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
+  return png;
+}
+
+}  // namespace preview
