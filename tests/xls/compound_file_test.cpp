@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"HeaderListsTheWholeFat", 13842 * 512},
                       SizeCase{"FirstDifatSector", 13843 * 512},
                       SizeCase{"FirstDifatSectorFull", 29970 * 512},
-                      SizeCase{"SecondDifatSector", 29971 * 512 - 100}),
+                      SizeCase{"SecondDifatSector", 29971 * 512 - 100},
+                      SizeCase{"StreamReachesIntoTheSecondDifatSector", 30400 * 512}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
