@@ -2,6 +2,18 @@
 
 #include <cstring>
 
+namespace {
+
+// A new text of byteCount (> 0) bytes; exhausted memory records error
+// number 7 and gives the empty text.
+AnsiText AllocTextOrRecord(uint32_t byteCount, ErrorState& errors) {
+  AnsiText text = AllocText(byteCount);
+  if (text.bstr == nullptr) errors.Record(kErrorOutOfTextMemory);
+  return text;
+}
+
+}  // namespace
+
 AnsiText AllocText(uint32_t byteCount) {
   if (byteCount == 0 || byteCount >= 0x80000000u) return {};
   return AnsiText{SysAllocStringByteLen(nullptr, byteCount)};
@@ -18,12 +30,14 @@ unsigned char* TextBytes(AnsiText text) { return reinterpret_cast<unsigned char*
 AnsiText TextFromConstant(TextConstant constant, ErrorState& errors) {
   uint16_t byteCount = constant.ByteCount();
   if (byteCount == 0) return {};
-  AnsiText text = AllocText(byteCount);
-  if (text.bstr == nullptr) {
-    errors.Record(kErrorOutOfTextMemory);
-    return {};
-  }
-  std::memcpy(TextBytes(text), constant.Bytes(), byteCount);
+  AnsiText text = AllocTextOrRecord(byteCount, errors);
+  if (text.bstr != nullptr) std::memcpy(TextBytes(text), constant.Bytes(), byteCount);
+  return text;
+}
+
+AnsiText TextFromCharacter(unsigned char code, ErrorState& errors) {
+  AnsiText text = AllocTextOrRecord(1, errors);
+  if (text.bstr != nullptr) TextBytes(text)[0] = code;
   return text;
 }
 
@@ -34,14 +48,10 @@ AnsiText ConcatText(AnsiText first, AnsiText second, ErrorState& errors) {
   // when it reaches 2^31.
   uint32_t total = firstLength + secondLength;
   AnsiText joined{};
-  if (total != 0) {
-    joined = AllocText(total);
-    if (joined.bstr == nullptr) {
-      errors.Record(kErrorOutOfTextMemory);
-    } else {
-      if (firstLength != 0) std::memcpy(TextBytes(joined), TextBytes(first), firstLength);
-      if (secondLength != 0) std::memcpy(TextBytes(joined) + firstLength, TextBytes(second), secondLength);
-    }
+  if (total != 0) joined = AllocTextOrRecord(total, errors);
+  if (joined.bstr != nullptr) {
+    if (firstLength != 0) std::memcpy(TextBytes(joined), TextBytes(first), firstLength);
+    if (secondLength != 0) std::memcpy(TextBytes(joined) + firstLength, TextBytes(second), secondLength);
   }
   FreeText(first);
   FreeText(second);

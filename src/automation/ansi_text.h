@@ -26,6 +26,9 @@ unsigned char* TextBytes(AnsiText text);
 // A new text holding the constant's bytes; the empty text and error number 7
 // when memory is exhausted.
 AnsiText TextFromConstant(TextConstant constant, ErrorState& errors);
+// A new one-byte text holding the character code; the empty text and error
+// number 7 when memory is exhausted.
+AnsiText TextFromCharacter(unsigned char code, ErrorState& errors);
 // A new text: the bytes of first, then those of second. Both are consumed.
 // Exhausted memory records error number 7 and gives the empty text.
 AnsiText ConcatText(AnsiText first, AnsiText second, ErrorState& errors);

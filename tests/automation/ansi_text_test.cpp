@@ -63,6 +63,17 @@ TEST(TextFromConstantTest, EmptyConstantGivesEmptyTextWithoutAllocating) {
   EXPECT_EQ(errors.Count(), 0);
 }
 
+TEST(TextFromCharacterTest, GivesOneByteOfAnyCode) {
+  ErrorState errors;
+  for (unsigned code : {0u, 65u, 69u, 0xFFu}) {
+    AnsiText text = TextFromCharacter(static_cast<unsigned char>(code), errors);
+    ASSERT_EQ(TextLength(text), 1u);
+    EXPECT_EQ(TextBytes(text)[0], code);
+    FreeText(text);
+  }
+  EXPECT_EQ(errors.Count(), 0);
+}
+
 TEST(ConcatTextTest, JoinsInOrderAndReleasesBothInputs) {
   ErrorState errors;
   long before = HeapBlocksInUse();

@@ -1,0 +1,39 @@
+#include "program_entry.h"
+
+#include <cstring>
+
+#include "command_tail.h"
+#include "numeric_mode.h"
+#include "random_generator.h"
+#include "show_window.h"
+#include "thread_state.h"
+#include "win_main.h"
+
+UINT RunProgram() {
+  // A failure here only means that WinMain cannot reach the application.
+  CoInitialize(nullptr);
+
+  STARTUPINFOA startupInfo;
+  std::memset(&startupInfo, 0, sizeof startupInfo);
+  startupInfo.cb = sizeof startupInfo;  // 68 on the 32-bit target
+  GetStartupInfoA(&startupInfo);
+  int show = ShowWindowValue(startupInfo);
+  LPSTR commandTail = SkipProgramName(GetCommandLineA());
+  HINSTANCE module = GetModuleHandleA(nullptr);
+
+  if (!CreateThreadState()) {
+    CoUninitialize();
+    return kStartupFailedExitCode;
+  }
+  ResetRandomGenerator();
+  SetNumericMode();
+
+  int result = WinMain(module, nullptr, commandTail, show);
+
+  // WinMain's references are still held; CoUninitialize closes them.
+  FreeThreadState();
+  CoUninitialize();
+  return static_cast<UINT>(result);
+}
+
+void ProgramEntry() { ExitProcess(RunProgram()); }

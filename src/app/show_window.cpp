@@ -1,0 +1,6 @@
+#include "show_window.h"
+
+int ShowWindowValue(const STARTUPINFOA& startupInfo) {
+  if ((startupInfo.dwFlags & STARTF_USESHOWWINDOW) == 0) return SW_SHOWDEFAULT;
+  return static_cast<int>(startupInfo.wShowWindow);
+}
