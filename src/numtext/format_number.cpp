@@ -1,0 +1,211 @@
+#include "format_number.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "mask_compile.h"
+#include "mask_digits.h"
+#include "mask_section.h"
+#include "plain_number_text.h"
+
+namespace {
+
+// Every item shows at most one character, except the place that shows all
+// the remaining digits and the exponent place that shows the rest of the
+// exponent; a ',' comes at most once per three digits or places, and one '-'.
+constexpr int kMaxShownDigits = kMaxDigitString + 1;
+constexpr int kMaxResult = kMaxMaskItems + kMaxShownDigits + (kMaxMaskItems + kMaxShownDigits) / 3 + 1 + kMaxExponentText;
+
+constexpr char kMinusSign[] = {'-'};
+constexpr auto kForcedZeros = [] {
+  std::array<char, kMaxMaskItems> zeros{};
+  zeros.fill('0');
+  return zeros;
+}();
+
+// A text built from its right end towards its left.
+class ReverseText {
+ public:
+  void Prepend(char c) { chars_[--begin_] = c; }
+  const char* Data() const { return chars_ + begin_; }
+  int Length() const { return kMaxResult - begin_; }
+
+ private:
+  char chars_[kMaxResult];
+  int begin_ = kMaxResult;
+};
+
+// Characters handed to the places, taken from the right end.
+struct Source {
+  const char* chars;
+  int length;
+
+  bool Empty() const { return length == 0; }
+  char Take() { return chars[--length]; }
+  char Next() const { return chars[length - 1]; }
+};
+
+bool IsPadded(const MaskItem& item, char pad) { return item.kind == MaskItemKind::kPaddedPlace && item.pad == pad; }
+
+class MantissaRenderer {
+ public:
+  MantissaRenderer(const MaskTemplate& maskTemplate, const MaskDigits& digits, ReverseText& out)
+      : template_(maskTemplate),
+        out_(out),
+        integers_(maskTemplate.integerPlaces),
+        fractions_(maskTemplate.fractionPlaces),
+        zeros_(maskTemplate.zeroPlaces),
+        source_{digits.Digits(), digits.length},
+        minusPending_(digits.minusPending),
+        suppressZeros_(fractions_ > 0 && digits.Digits()[digits.length - 1] == '0') {}
+
+  void Render() {
+    const int end = template_.exponentMode == ExponentMode::kNone ? template_.itemCount : template_.exponentSplit;
+    for (int n = end - 1; n >= 0; --n) {
+      const MaskItem& item = template_.items[n];
+      if (item.kind == MaskItemKind::kLiteral) {
+        out_.Prepend(item.shown);
+      } else if (!source_.Empty()) {
+        PlaceTakingCharacter(item);
+      } else if (minusPending_ && !(IsPadded(item, '0') && fractions_ == 0 && integers_ > 0)) {
+        // A '0'-padded integer place keeps its '0'; the sign waits for the last one.
+        source_ = {kMinusSign, 1};
+        minusPending_ = false;
+        PlaceTakingCharacter(item);
+      } else if (item.kind == MaskItemKind::kPaddedPlace) {
+        PaddedPlaceWithoutCharacter(item);
+      }
+    }
+    if (minusPending_ && template_.integerPlaces + template_.fractionPlaces > 0) out_.Prepend('-');
+  }
+
+ private:
+  void PlaceTakingCharacter(const MaskItem& item) {
+    const char c = source_.Take();
+    if (item.pad == '0' && zeros_ > 0) --zeros_;
+    if (!suppressZeros_) {
+      out_.Prepend(c);
+    } else if (item.kind == MaskItemKind::kPaddedPlace) {
+      out_.Prepend(item.pad);
+    }
+
+    if (fractions_ > 0) {
+      --fractions_;
+      suppressZeros_ = suppressZeros_ && fractions_ > 0 && !source_.Empty() && source_.Next() == '0';
+    } else if (integers_ > 0) {
+      --integers_;
+      GroupStep(!source_.Empty() || zeros_ > 0);
+      if (integers_ == 0) {
+        // More integer digits than places: none is cut.
+        while (!source_.Empty()) {
+          out_.Prepend(source_.Take());
+          GroupStep(!source_.Empty() || zeros_ > 0);
+        }
+        ShowPendingMinus();
+      }
+    } else if (source_.Empty()) {
+      if (zeros_ > 0) {
+        source_ = {kForcedZeros.data(), zeros_};
+      } else if (minusPending_) {
+        source_ = {kMinusSign, 1};
+        minusPending_ = false;
+      }
+    }
+  }
+
+  void PaddedPlaceWithoutCharacter(const MaskItem& item) {
+    out_.Prepend(item.pad);
+    // A '0' shown as pad uses up a zero place as one taking a digit does, so
+    // no ',' appears with nothing to its left.
+    if (item.pad == '0' && zeros_ > 0) --zeros_;
+    if (fractions_ > 0) {
+      --fractions_;
+    } else if (integers_ > 0) {
+      --integers_;
+      suppressZeros_ = false;
+      if (item.pad == '0') GroupStep(zeros_ > 0);
+      if (integers_ == 0) ShowPendingMinus();
+    }
+  }
+
+  void GroupStep(bool more) {
+    if (!template_.grouping) return;
+    if (++groupCount_ == 3) {
+      if (more) out_.Prepend(',');
+      groupCount_ = 0;
+    }
+  }
+
+  void ShowPendingMinus() {
+    if (!minusPending_) return;
+    out_.Prepend('-');
+    minusPending_ = false;
+  }
+
+  const MaskTemplate& template_;
+  ReverseText& out_;
+  int integers_;
+  int fractions_;
+  int zeros_;
+  int groupCount_ = 0;
+  Source source_;
+  bool minusPending_;
+  bool suppressZeros_;
+};
+
+void RenderExponent(const MaskTemplate& maskTemplate, const MaskDigits& digits, ReverseText& out) {
+  if (maskTemplate.exponentMode == ExponentMode::kNone) return;
+  Source source{digits.exponent, digits.exponentLength};
+  int places = maskTemplate.exponentPlaces;
+  for (int n = maskTemplate.itemCount - 1; n >= maskTemplate.exponentSplit; --n) {
+    const MaskItem& item = maskTemplate.items[n];
+    if (item.kind == MaskItemKind::kLiteral) {
+      out.Prepend(item.shown);
+      continue;
+    }
+    if (!source.Empty()) {
+      out.Prepend(source.Take());
+    } else if (item.kind == MaskItemKind::kPaddedPlace) {
+      out.Prepend(item.pad);
+    }
+    if (places > 0 && --places == 0) {
+      while (!source.Empty()) out.Prepend(source.Take());
+    }
+  }
+}
+
+AnsiText NewText(const char* chars, int length, ErrorState& errors) {
+  if (length == 0) return {};
+  AnsiText text = AllocText(static_cast<uint32_t>(length));
+  if (TextBytes(text) == nullptr) {
+    errors.Record(kErrorOutOfTextMemory);
+    return {};
+  }
+  std::memcpy(TextBytes(text), chars, static_cast<size_t>(length));
+  return text;
+}
+
+AnsiText PlainResult(long double value, AnsiText mask, ErrorState& errors) {
+  FreeText(mask);
+  char chars[kPlainNumberTextMax];
+  const int length = WritePlainNumberText(value, chars);
+  return NewText(chars, length, errors);
+}
+
+}  // namespace
+
+AnsiText FormatNumber(long double value, AnsiText mask, ErrorState& errors) {
+  const std::string_view maskText(reinterpret_cast<const char*>(TextBytes(mask)), TextLength(mask));
+  if (maskText.empty()) return PlainResult(value, mask, errors);
+  const SelectedMaskSection selected = SelectMaskSection(maskText, value);
+  if (selected.section.empty()) return PlainResult(selected.value, mask, errors);
+
+  const MaskTemplate maskTemplate = CompileMaskSection(selected.section);
+  const MaskDigits digits = PrepareMaskDigits(selected.value, maskTemplate);
+  ReverseText out;
+  RenderExponent(maskTemplate, digits, out);
+  MantissaRenderer(maskTemplate, digits, out).Render();
+  FreeText(mask);
+  return NewText(out.Data(), out.Length(), errors);
+}

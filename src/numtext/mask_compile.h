@@ -1,0 +1,10 @@
+// Compiling a mask section into its template. No section is invalid:
+// characters outside the mask language are ignored.
+#pragma once
+
+#include <string_view>
+
+#include "mask_template.h"
+
+// Compiles the first kMaxMaskItems characters of section.
+MaskTemplate CompileMaskSection(std::string_view section);

@@ -1,0 +1,6 @@
+#include "numeric_mode.h"
+
+void SetNumericMode() {
+  uint16_t controlWord = kNumericControlWord;
+  asm volatile("fldcw %0" : : "m"(controlWord));
+}

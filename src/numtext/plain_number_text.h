@@ -1,0 +1,15 @@
+// The plain text of a number: at most 15 significant digits, in plain or
+// exponent form, without blanks.
+#pragma once
+
+#include <cstdint>
+
+#include "ansi_text.h"
+
+inline constexpr int kPlainNumberTextMax = 23;
+
+// Writes the text into out and gives its length (1 .. kPlainNumberTextMax).
+int WritePlainNumberText(long double value, char (&out)[kPlainNumberTextMax]);
+
+// The text as a new AnsiText; the empty text when it cannot be allocated.
+AnsiText PlainNumberText(long double value);
