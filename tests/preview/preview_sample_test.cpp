@@ -14,8 +14,10 @@ namespace {
 using testing_support::CellBoxOnPage;
 using testing_support::PagePicture;
 
-std::string RunSample(const std::filesystem::path& folder, int& status) {
-  const std::string command = std::string(PREVIEW_SAMPLE) + " '" + folder.string() + "' 2>&1";
+// The tool's standard output, or with `errors` its standard error.
+std::string RunSample(const std::filesystem::path& folder, bool errors, int& status) {
+  const std::string command = std::string(PREVIEW_SAMPLE) + " '" + folder.string() + "'" +
+                              (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
@@ -27,7 +29,7 @@ std::string RunSample(const std::filesystem::path& folder, int& status) {
 TEST(PreviewSample, WritesTheProgramsTableOnOnePage) {
   testing_support::TemporaryFolder folder;
   int status = 0;
-  const std::string output = RunSample(folder.path(), status);
+  const std::string output = RunSample(folder.path(), false, status);
   ASSERT_EQ(status, 0) << output;
   const auto file = folder.path() / "Book1-Sheet4-page1.png";
   EXPECT_EQ(output, file.string() + "\n");
@@ -48,7 +50,7 @@ TEST(PreviewSample, WritesTheProgramsTableOnOnePage) {
 TEST(PreviewSample, ReportsAFolderItCannotWriteTo) {
   testing_support::TemporaryFolder folder;
   int status = 0;
-  const std::string output = RunSample(folder.path() / "missing", status);
+  const std::string output = RunSample(folder.path() / "missing", true, status);
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("Book1-Sheet4-page1.png"), std::string::npos) << output;
   EXPECT_TRUE(folder.Names().empty());
