@@ -18,6 +18,16 @@ namespace {
 
 std::atomic<unsigned> temporary_counter{0};
 
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+}
+
+// A name in `folder` no other save uses: hidden, short (whatever the target's length), unique
+// per process and call.
+std::filesystem::path TemporaryNameIn(const std::filesystem::path& folder, unsigned long process_id) {
+  return folder / (".xls-" + std::to_string(process_id) + "-" + std::to_string(temporary_counter++) + ".tmp");
+}
+
 SaveResult Failure(SaveError error, const std::filesystem::path& target, const std::string& what) {
   return {error, "cannot save '" + target.string() + "': " + what};
 }
@@ -53,12 +63,10 @@ SaveResult SystemFailure(const std::filesystem::path& target, const std::string&
 }
 
 SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
   std::filesystem::path temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   while (file == INVALID_HANDLE_VALUE) {
-    temporary = folder / (".xls-" + std::to_string(GetCurrentProcessId()) + "-" +
-                          std::to_string(temporary_counter++) + ".tmp");
+    temporary = TemporaryNameIn(FolderOf(target), GetCurrentProcessId());
     file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
       return SystemFailure(target, "cannot create a file in its folder");
@@ -119,11 +127,11 @@ SaveResult SystemFailure(const std::filesystem::path& target, const std::string&
 }
 
 SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::filesystem::path folder = FolderOf(target);
   std::filesystem::path temporary;
   int fd = -1;
   while (fd < 0) {
-    temporary = folder / (".xls-" + std::to_string(getpid()) + "-" + std::to_string(temporary_counter++) + ".tmp");
+    temporary = TemporaryNameIn(folder, static_cast<unsigned long>(getpid()));
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return SystemFailure(target, "cannot create a file in its folder");
   }
