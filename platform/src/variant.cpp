@@ -2,17 +2,11 @@
 // rules of OLE Automation. A slot owns its BSTR or its interface reference; a
 // VT_BYREF slot points at storage it does not own.
 #include "platform.h"
+#include "variant_types.h"
+
+using platform::IsKnownVariantType;
 
 namespace {
-
-// The types a slot may hold by value or by reference. Arrays and vectors need
-// SAFEARRAY support, which this layer does not provide.
-bool IsKnownType(VARTYPE vt) {
-  if (vt & (VT_ARRAY | VT_VECTOR | VT_RESERVED)) return false;
-  VARTYPE base = vt & ~VT_BYREF;
-  if (base == VT_VARIANT) return (vt & VT_BYREF) != 0;  // a VARIANT by value is no value
-  return base <= VT_DECIMAL || (base >= VT_I1 && base <= VT_UINT);
-}
 
 bool OwnsReference(VARTYPE vt) { return vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN; }
 
@@ -28,7 +22,7 @@ void VariantInit(VARIANTARG* pvarg) {
 
 HRESULT VariantClear(VARIANTARG* pvarg) {
   if (pvarg == nullptr) return E_INVALIDARG;
-  if (!IsKnownType(pvarg->vt)) return DISP_E_BADVARTYPE;
+  if (!IsKnownVariantType(pvarg->vt)) return DISP_E_BADVARTYPE;
   if (pvarg->vt == VT_BSTR) {
     SysFreeString(pvarg->bstrVal);
   } else if ((pvarg->vt == VT_DISPATCH || pvarg->vt == VT_UNKNOWN) && pvarg->punkVal != nullptr) {
@@ -42,7 +36,7 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   if (pvargDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
   if (pvargDest == pvargSrc) return S_OK;
-  if (!IsKnownType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
+  if (!IsKnownVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
 
   // Build the copy before touching the destination, so a failed string
   // allocation leaves the destination as it was.

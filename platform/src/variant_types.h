@@ -1,0 +1,17 @@
+// Which VARTYPEs this layer knows.
+#pragma once
+
+#include "platform.h"
+
+namespace platform {
+
+// A type a VARIANT may hold by value or by reference. Arrays and vectors
+// need SAFEARRAY support, which this layer does not provide.
+inline bool IsKnownVariantType(VARTYPE vt) {
+  if (vt & (VT_ARRAY | VT_VECTOR | VT_RESERVED)) return false;
+  VARTYPE base = vt & ~VT_BYREF;
+  if (base == VT_VARIANT) return (vt & VT_BYREF) != 0;  // a VARIANT by value is no value
+  return base <= VT_DECIMAL || (base >= VT_I1 && base <= VT_UINT);
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "class_registry.h"
+#include "guid_text.h"
+
+namespace {
+
+using platform::ClassEntry;
+using platform::ParseClassLine;
+using platform::ParseClassRegistry;
+using platform::ServerKind;
+
+constexpr CLSID kExcel = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+TEST(GuidText, ReadsAndWritesTheRegistrySpelling) {
+  std::optional<GUID> read = platform::ParseGuidText("{00024500-0000-0000-c000-000000000046}");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, kExcel);
+  EXPECT_EQ(platform::FormatGuidText(kExcel), "{00024500-0000-0000-C000-000000000046}");
+  for (const char* bad : {"", "{00024500-0000-0000-C000-00000000004}", "00024500-0000-0000-C000-000000000046",
+                          "{00024500-0000-0000-C000-00000000004G}", "{00024500+0000-0000-C000-000000000046}",
+                          "{00024500-0000-0000-C000-000000000046}x"})
+    EXPECT_FALSE(platform::ParseGuidText(bad)) << bad;
+}
+
+struct LineCase {
+  const char* shows;
+  const char* line;
+  bool accepted;
+  ServerKind kind = ServerKind::kRegisteredInProcess;
+  std::u16string progId = {};
+  std::string path = {};
+};
+
+TEST(ClassRegistry, Lines) {
+  const LineCase cases[] = {
+      {"CLSID and ProgID only", "{00024500-0000-0000-C000-000000000046} Excel.Application.8", true,
+       ServerKind::kRegisteredInProcess, u"Excel.Application.8"},
+      {"a local server, relative path", "{00024500-0000-0000-C000-000000000046} Excel.Application.8 local spreadsheet_server",
+       true, ServerKind::kLocal, u"Excel.Application.8", "/reg/spreadsheet_server"},
+      {"an inproc server, absolute path", "{00024500-0000-0000-C000-000000000046}\tA.B inproc /lib/a.so", true,
+       ServerKind::kInproc, u"A.B", "/lib/a.so"},
+      {"a path with blanks in it", "{00024500-0000-0000-C000-000000000046} A.B inproc my libs/a b.so  ", true,
+       ServerKind::kInproc, u"A.B", "/reg/my libs/a b.so"},
+      {"a comment after the entry", "{00024500-0000-0000-C000-000000000046} A.B # the spreadsheet", true,
+       ServerKind::kRegisteredInProcess, u"A.B"},
+      {"a '#' inside a field is no comment", "{00024500-0000-0000-C000-000000000046} A#B", true,
+       ServerKind::kRegisteredInProcess, u"A#B"},
+      {"Windows line end", "{00024500-0000-0000-C000-000000000046} A.B local x\r", true, ServerKind::kLocal, u"A.B",
+       "/reg/x"},
+      {"a UTF-8 ProgID", "{00024500-0000-0000-C000-000000000046} \xC3\x9C" "ber.1", true,
+       ServerKind::kRegisteredInProcess, u"\u00DCber.1"},
+      {"leading blanks", "   {00024500-0000-0000-C000-000000000046} A.B", true, ServerKind::kRegisteredInProcess,
+       u"A.B"},
+      {"blank line", "   ", false},
+      {"comment line", "# {00024500-0000-0000-C000-000000000046} A.B", false},
+      {"no ProgID", "{00024500-0000-0000-C000-000000000046}", false},
+      {"a bad CLSID", "{00024500-0000-0000-C000-00000000004} A.B", false},
+      {"no braces", "00024500-0000-0000-C000-000000000046 A.B", false},
+      {"an unknown kind", "{00024500-0000-0000-C000-000000000046} A.B remote x", false},
+      {"a kind without a path", "{00024500-0000-0000-C000-000000000046} A.B inproc", false},
+      {"a kind with a comment for a path", "{00024500-0000-0000-C000-000000000046} A.B local # x", false},
+      {"a ProgID that is no UTF-8", "{00024500-0000-0000-C000-000000000046} A\xFF", false},
+      {"an overlong UTF-8 form", "{00024500-0000-0000-C000-000000000046} \xC0\xAE", false},
+  };
+  for (const LineCase& c : cases) {
+    std::optional<ClassEntry> entry = ParseClassLine(c.line, "/reg");
+    ASSERT_EQ(entry.has_value(), c.accepted) << c.shows;
+    if (!entry) continue;
+    EXPECT_EQ(entry->clsid, kExcel) << c.shows;
+    EXPECT_EQ(entry->kind, c.kind) << c.shows;
+    EXPECT_TRUE(entry->progId == c.progId) << c.shows;
+    EXPECT_EQ(entry->path, c.path) << c.shows;
+  }
+}
+
+TEST(ClassRegistry, MalformedLinesAreSkippedAndTheRestKeptInOrder) {
+  std::vector<ClassEntry> entries = ParseClassRegistry(
+      "# classes\n"
+      "{00000000-0000-0000-0000-000000000001} First.1\n"
+      "garbage\n"
+      "{00000000-0000-0000-0000-000000000002} Second.1 local server\n"
+      "{00000000-0000-0000-0000-000000000003} Third.1 inproc",  // no path, and no final line end
+      "/reg");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[0].progId == u"First.1");
+  EXPECT_TRUE(entries[1].progId == u"Second.1");
+  EXPECT_EQ(entries[1].path, "/reg/server");
+}
+
+TEST(ClassRegistry, FoundThroughTheEnvironmentElseBesideTheExecutable) {
+  setenv("XLFILL_COM_CLASSES", "elsewhere/classes.txt", 1);
+  EXPECT_EQ(platform::ClassRegistryPath(), "elsewhere/classes.txt");
+  unsetenv("XLFILL_COM_CLASSES");
+  std::string path = platform::ClassRegistryPath();
+  const std::string name = "/com_classes.txt";
+  ASSERT_GT(path.size(), name.size());
+  EXPECT_EQ(path.substr(path.size() - name.size()), name);
+  EXPECT_EQ(path.front(), '/');
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "counted_object.h"
+#include "platform.h"
+
+namespace {
+
+using platform_test::CountedObject;
+using platform_test::ReferenceCount;
+
+VARIANT TextVariant(const char* bytes, UINT count) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringByteLen(bytes, count);
+  return v;
+}
+
+TEST(Variant, InitMakesEmpty) {
+  VARIANT v;
+  std::memset(&v, 0xAB, sizeof v);
+  VariantInit(&v);
+  EXPECT_EQ(v.vt, VT_EMPTY);
+}
+
+TEST(Variant, ClearReleasesTheInterfaceOnce) {
+  auto* object = new CountedObject;
+  object->AddRef();
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = object;
+  EXPECT_EQ(VariantClear(&v), S_OK);
+  EXPECT_EQ(v.vt, VT_EMPTY);
+  EXPECT_EQ(ReferenceCount(object), 1u);
+  EXPECT_EQ(VariantClear(&v), S_OK);  // clearing an empty slot releases nothing
+  EXPECT_EQ(ReferenceCount(object), 1u);
+  object->Release();
+}
+
+TEST(Variant, ClearOfAReferenceReleasesNothing) {
+  auto* object = new CountedObject;
+  IDispatch* held = object;
+  BSTR text = SysAllocStringByteLen("abcd", 4);
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_DISPATCH;
+  byRef.ppdispVal = &held;
+  EXPECT_EQ(VariantClear(&byRef), S_OK);
+  EXPECT_EQ(ReferenceCount(object), 1u);
+  byRef.vt = VT_BYREF | VT_BSTR;
+  byRef.pbstrVal = &text;
+  EXPECT_EQ(VariantClear(&byRef), S_OK);
+  EXPECT_EQ(SysStringByteLen(text), 4u);  // still alive
+  SysFreeString(text);
+  object->Release();
+}
+
+TEST(Variant, ClearOfAStringFreesIt) {
+  // A leak here shows under LeakSanitizer.
+  VARIANT v = TextVariant("text", 4);
+  EXPECT_EQ(VariantClear(&v), S_OK);
+  EXPECT_EQ(v.vt, VT_EMPTY);
+}
+
+TEST(Variant, BadArgumentsAreRefused) {
+  EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ARRAY | VT_I4;
+  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+  EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
+  v.vt = VT_VARIANT;
+  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+  VARIANT empty;
+  VariantInit(&empty);
+  EXPECT_EQ(VariantCopy(nullptr, &empty), E_INVALIDARG);
+  EXPECT_EQ(VariantCopy(&empty, nullptr), E_INVALIDARG);
+  v.vt = 0x0FFF;
+  EXPECT_EQ(VariantCopy(&empty, &v), DISP_E_BADVARTYPE);
+}
+
+TEST(Variant, CopyOfAStringIsItsOwnWithTheExactByteCount) {
+  VARIANT source = TextVariant("a\0b", 3);
+  VARIANT copy = TextVariant("old", 3);  // released by the copy
+  ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
+  ASSERT_EQ(copy.vt, VT_BSTR);
+  EXPECT_NE(copy.bstrVal, source.bstrVal);
+  EXPECT_EQ(SysStringByteLen(copy.bstrVal), 3u);
+  EXPECT_EQ(std::memcmp(copy.bstrVal, "a\0b", 3), 0);
+  VariantClear(&source);
+  VariantClear(&copy);
+}
+
+TEST(Variant, CopyOfANullStringIsNull) {
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = VT_BSTR;
+  source.bstrVal = nullptr;
+  VARIANT copy;
+  VariantInit(&copy);
+  ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
+  EXPECT_EQ(copy.vt, VT_BSTR);
+  EXPECT_EQ(copy.bstrVal, nullptr);
+}
+
+TEST(Variant, CopyOfAnInterfaceAddsOneReference) {
+  auto* object = new CountedObject;
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = VT_DISPATCH;
+  source.pdispVal = object;
+  VARIANT copy;
+  VariantInit(&copy);
+  ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
+  EXPECT_EQ(copy.pdispVal, object);
+  EXPECT_EQ(ReferenceCount(object), 2u);
+  EXPECT_EQ(VariantCopy(&source, &source), S_OK);  // onto itself: nothing changes
+  EXPECT_EQ(ReferenceCount(object), 2u);
+  VariantClear(&copy);
+  EXPECT_EQ(ReferenceCount(object), 1u);
+  VariantClear(&source);
+  EXPECT_EQ(CountedObject::Alive(), 0);
+}
+
+TEST(Variant, CopyOfAReferenceCopiesThePointerOnly) {
+  double number = 2.5;
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = VT_BYREF | VT_R8;
+  source.pdblVal = &number;
+  VARIANT copy;
+  VariantInit(&copy);
+  ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
+  EXPECT_EQ(copy.vt, VT_BYREF | VT_R8);
+  EXPECT_EQ(copy.pdblVal, &number);
+}
+
+}  // namespace
