@@ -14,11 +14,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "dispatch.capnp.h"
 #include "platform.h"
 
-namespace xlfill::remote {
+namespace platform::remote {
 
 // Failures of calls across processes that platform.h does not name.
 inline constexpr HRESULT kServerFault = static_cast<HRESULT>(0x80010105);             // RPC_E_SERVERFAULT
@@ -35,7 +36,7 @@ struct Connection {
   kj::Own<kj::AsyncIoStream> stream;
   kj::Own<capnp::TwoPartyClient> rpc;
   kj::Own<Link> link;
-  wire::ObjectServer::Client server;
+  wire::ObjectServer::Client server = nullptr;
 };
 
 class DispatchProxy;
@@ -58,8 +59,9 @@ class Apartment {
   // use. Null when nothing (or a process of another user) listens there.
   Connection* Connect(const std::string& socketPath);
 
-  // The host of this apartment's published objects, created on first use.
-  ObjectHost& Host();
+  // The host of this apartment's published objects, created on first use;
+  // null when the table's folder cannot be trusted or the socket not opened.
+  ObjectHost* Host();
   ObjectHost* HostIfStarted() { return host_.get(); }
 
   // Waits for `reply` within the call bound and hands it to `use`. Gives
@@ -90,8 +92,14 @@ class Apartment {
   int servingDepth_ = 0;
   std::set<DispatchProxy*> proxies_;
   std::map<std::string, std::unique_ptr<Connection>> connections_;
+  // Broken connections stay until the end: proxies may still hold their
+  // capabilities.
+  std::vector<std::unique_ptr<Connection>> retired_;
   std::unique_ptr<ObjectHost> host_;
 };
+
+// Whether the peer of a connected Unix-domain socket runs as this user.
+bool PeerIsThisUser(int fd);
 
 // The HRESULT a failed wait stands for.
 HRESULT HresultOfFailure(const kj::Exception& failure);
@@ -117,4 +125,4 @@ HRESULT Apartment::Await(Link& link, kj::Promise<Response>&& reply, Use&& use) {
   }
 }
 
-}  // namespace xlfill::remote
+}  // namespace platform::remote

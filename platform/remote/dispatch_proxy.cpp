@@ -1,0 +1,159 @@
+#include "dispatch_proxy.h"
+
+
+#include "variant_wire.h"
+
+namespace platform::remote {
+
+DispatchProxy::DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bool givesDispatch)
+    : apartment_(&Apartment::Current()),
+      object_(kj::mv(object)),
+      link_(kj::mv(link)),
+      dispatch_(givesDispatch ? Dispatch::given : Dispatch::unknown) {
+  apartment_->Adopt(this);
+}
+
+DispatchProxy::~DispatchProxy() {
+  if (apartment_ != nullptr) apartment_->Forget(this);
+}
+
+kj::Maybe<wire::Object::Client> DispatchProxy::Capability() {
+  KJ_IF_MAYBE (object, object_) {
+    return *object;
+  }
+  return nullptr;
+}
+
+void DispatchProxy::Disconnect() {
+  object_ = nullptr;
+  apartment_ = nullptr;
+}
+
+HRESULT DispatchProxy::QueryInterface(REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (riid == IID_IDispatch) {
+    HRESULT hr = AskForDispatch();
+    if (FAILED(hr)) return hr;
+  } else if (riid != IID_IUnknown) {
+    // Only IUnknown and IDispatch have proxies.
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  *object = static_cast<IDispatch*>(this);
+  return S_OK;
+}
+
+HRESULT DispatchProxy::AskForDispatch() {
+  if (dispatch_ == Dispatch::given) return S_OK;
+  if (dispatch_ == Dispatch::refused) return E_NOINTERFACE;
+  KJ_IF_MAYBE (object, object_) {
+    auto request = object->queryInterfaceRequest();
+    GuidToWire(IID_IDispatch, request.initIid());
+    HRESULT hr = apartment_->Await(*link_, request.send(), [](auto& response) { return response.getHresult(); });
+    if (SUCCEEDED(hr)) dispatch_ = Dispatch::given;
+    if (hr == E_NOINTERFACE) dispatch_ = Dispatch::refused;
+    return hr;
+  }
+  return RPC_E_DISCONNECTED;
+}
+
+ULONG DispatchProxy::AddRef() { return ++references_; }
+
+ULONG DispatchProxy::Release() {
+  ULONG left = --references_;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT DispatchProxy::GetTypeInfoCount(UINT* count) {
+  if (count == nullptr) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT DispatchProxy::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info != nullptr) *info = nullptr;
+  return DISP_E_BADINDEX;
+}
+
+HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* dispids) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if ((names == nullptr || dispids == nullptr) && count > 0) return E_POINTER;
+  KJ_IF_MAYBE (object, object_) {
+    auto request = object->getIdsOfNamesRequest();
+    request.setLcid(lcid);
+    auto wireNames = request.initNames(count);
+    for (UINT i = 0; i < count; ++i) {
+      UINT length = 0;
+      while (names[i][length] != 0) ++length;
+      auto units = wireNames[i].initUnits(length);
+      for (UINT unit = 0; unit < length; ++unit) units.set(unit, static_cast<uint16_t>(names[i][unit]));
+    }
+    return apartment_->Await(*link_, request.send(), [&](auto& response) {
+      auto answered = response.getDispids();
+      for (UINT i = 0; i < count; ++i) dispids[i] = i < answered.size() ? answered[i] : DISPID_UNKNOWN;
+      return static_cast<HRESULT>(response.getHresult());
+    });
+  }
+  return RPC_E_DISCONNECTED;
+}
+
+namespace {
+
+void ExceptionFromWire(wire::ExcepInfo::Reader in, EXCEPINFO& out) {
+  out = EXCEPINFO{};
+  out.wCode = in.getCode();
+  out.dwHelpContext = in.getHelpContext();
+  out.scode = in.getScode();
+  // A text that does not fit in memory is left out rather than failing a
+  // call that has already happened.
+  BstrFromWire(in.getSource(), out.bstrSource);
+  BstrFromWire(in.getDescription(), out.bstrDescription);
+  BstrFromWire(in.getHelpFile(), out.bstrHelpFile);
+}
+
+bool NamesTheArgument(HRESULT hr) { return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND; }
+
+}  // namespace
+
+HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                              VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (params == nullptr) return E_INVALIDARG;
+  if (params->cNamedArgs > params->cArgs) return E_INVALIDARG;
+  if ((params->cArgs > 0 && params->rgvarg == nullptr) ||
+      (params->cNamedArgs > 0 && params->rgdispidNamedArgs == nullptr))
+    return E_INVALIDARG;
+  KJ_IF_MAYBE (object, object_) {
+    auto request = object->invokeRequest();
+    request.setDispid(member);
+    request.setLcid(lcid);
+    request.setKind(flags);
+    request.setWantResult(result != nullptr);
+    auto args = request.initArgs(params->cArgs);
+    for (UINT i = 0; i < params->cArgs; ++i) {
+      HRESULT hr = VariantToWire(params->rgvarg[i], args[i], *link_);
+      if (FAILED(hr)) {
+        if (argumentError != nullptr) *argumentError = i;
+        return hr;
+      }
+    }
+    auto named = request.initNamedDispids(params->cNamedArgs);
+    for (UINT i = 0; i < params->cNamedArgs; ++i) named.set(i, params->rgdispidNamedArgs[i]);
+
+    return apartment_->Await(*link_, request.send(), [&](auto& response) {
+      HRESULT hr = response.getHresult();
+      if (result != nullptr) {
+        HRESULT received = VariantFromWire(response.getResult(), *result, *link_);
+        if (FAILED(received) && SUCCEEDED(hr)) hr = received;
+      }
+      if (hr == DISP_E_EXCEPTION && exception != nullptr) ExceptionFromWire(response.getExcepInfo(), *exception);
+      if (NamesTheArgument(hr) && argumentError != nullptr) *argumentError = response.getArgErr();
+      return hr;
+    });
+  }
+  return RPC_E_DISCONNECTED;
+}
+
+}  // namespace platform::remote

@@ -1,0 +1,46 @@
+// The stand-in for an object of another process: an IDispatch whose
+// reference count is kept here, whose last Release drops the capability
+// (so the other side releases its reference), and whose calls go across.
+#pragma once
+
+#include "remote_apartment.h"
+
+namespace platform::remote {
+
+class DispatchProxy final : public IDispatch {
+ public:
+  // Starts with one reference. `givesDispatch` is known for objects that
+  // crossed as VT_DISPATCH; others are asked on the first QueryInterface.
+  DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bool givesDispatch);
+
+  // The capability it stands for; none once disconnected.
+  kj::Maybe<wire::Object::Client> Capability();
+
+  // Drops the capability: calls fail with RPC_E_DISCONNECTED from now on,
+  // while the references held here stay valid until released.
+  void Disconnect();
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                          DISPID* dispids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+
+ private:
+  ~DispatchProxy();
+  HRESULT AskForDispatch();
+
+  enum class Dispatch { unknown, given, refused };
+
+  ULONG references_ = 1;
+  Apartment* apartment_;
+  kj::Maybe<wire::Object::Client> object_;
+  kj::Own<Link> link_;
+  Dispatch dispatch_;
+};
+
+}  // namespace platform::remote

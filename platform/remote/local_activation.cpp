@@ -1,0 +1,106 @@
+// Reaching objects of other processes through the running object table:
+// attaching to a running instance, and activating a local server.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "cross_process.h"
+#include "remote_seams.h"
+#include "dispatch_proxy.h"
+#include "running_table.h"
+#include "variant_wire.h"
+
+extern char** environ;
+
+namespace platform::remote {
+
+namespace {
+
+// The connection to the process an entry names. An entry whose process is
+// gone, or no longer listens, counts as not running and is removed.
+Connection* ConnectToEntry(Apartment& apartment, EntryKind kind, REFCLSID clsid) {
+  auto entry = ReadEntry(kind, clsid);
+  if (!entry) return nullptr;
+  bool alive = kill(entry->pid, 0) == 0 || errno == EPERM;
+  Connection* connection = alive ? apartment.Connect(entry->socketPath) : nullptr;
+  if (connection == nullptr) RemoveEntry(kind, clsid, entry->pid);
+  return connection;
+}
+
+pid_t Start(const std::string& executable) {
+  std::string embedding = "-Embedding";
+  char* argv[] = {const_cast<char*>(executable.c_str()), embedding.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
+  return pid;
+}
+
+// Starts the server and waits, within the activation bound, until it has
+// published the class. A server that ends before, or misses the bound, has
+// failed; one that missed it is stopped.
+Connection* StartServer(Apartment& apartment, REFCLSID clsid, const std::string& executable) {
+  pid_t pid = Start(executable);
+  if (pid == 0) return nullptr;
+  auto deadline = std::chrono::steady_clock::now() + kActivationBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto entry = ReadEntry(EntryKind::classObject, clsid);
+    if (entry && entry->pid == pid) return apartment.Connect(entry->socketPath);
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return nullptr;
+}
+
+bool CrossesAsProxy(REFIID iid) { return iid == IID_IUnknown || iid == IID_IDispatch; }
+
+}  // namespace
+
+}  // namespace platform::remote
+
+namespace platform {
+
+using remote::Apartment;
+using remote::Connection;
+using remote::DispatchProxy;
+using remote::EntryKind;
+
+HRESULT LookupRunningObject(REFCLSID clsid, IUnknown** object) {
+  *object = nullptr;
+  Apartment& apartment = Apartment::Current();
+  Connection* connection = remote::ConnectToEntry(apartment, EntryKind::activeObject, clsid);
+  if (connection == nullptr) return MK_E_UNAVAILABLE;
+  auto request = connection->server.getActiveObjectRequest();
+  remote::GuidToWire(clsid, request.initClsid());
+  return apartment.Await(*connection->link, request.send(), [&](auto& response) {
+    HRESULT hr = response.getHresult();
+    if (SUCCEEDED(hr)) *object = remote::ProxyFromWire(response.getObject(), *connection->link, false);
+    return SUCCEEDED(hr) && *object == nullptr ? E_UNEXPECTED : hr;
+  });
+}
+
+HRESULT CreateLocalServerInstance(const ClassEntry& entry, REFIID riid, void** ppv) {
+  *ppv = nullptr;
+  if (!remote::CrossesAsProxy(riid)) return E_NOINTERFACE;
+  Apartment& apartment = Apartment::Current();
+  Connection* connection = remote::ConnectToEntry(apartment, EntryKind::classObject, entry.clsid);
+  if (connection == nullptr) connection = remote::StartServer(apartment, entry.clsid, entry.path);
+  if (connection == nullptr) return CO_E_SERVER_EXEC_FAILURE;
+  auto request = connection->server.createInstanceRequest();
+  remote::GuidToWire(entry.clsid, request.initClsid());
+  remote::GuidToWire(riid, request.initIid());
+  return apartment.Await(*connection->link, request.send(), [&](auto& response) {
+    HRESULT hr = response.getHresult();
+    if (SUCCEEDED(hr)) {
+      DispatchProxy* proxy = remote::ProxyFromWire(response.getObject(), *connection->link, riid == IID_IDispatch);
+      *ppv = static_cast<IDispatch*>(proxy);
+    }
+    return SUCCEEDED(hr) && *ppv == nullptr ? E_UNEXPECTED : hr;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+#include "object_server.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cross_process.h"
+#include "remote_seams.h"
+#include "object_stub.h"
+#include "variant_wire.h"
+
+namespace platform::remote {
+
+namespace {
+
+// A listening socket bound to `path`, or -1. A socket left there by an
+// earlier process with this pid is replaced.
+int ListenOn(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  unlink(path.c_str());
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What a client finds on the socket: the published objects.
+class ObjectServerImpl final : public wire::ObjectServer::Server {
+ public:
+  ObjectServerImpl(ObjectHost& host, Link& link) : host_(host), link_(kj::addRef(link)) {}
+
+ protected:
+  kj::Promise<void> createInstance(CreateInstanceContext context) override {
+    auto params = context.getParams();
+    auto results = context.getResults();
+    GUID clsid, iid;
+    if (!GuidFromWire(params.getClsid(), clsid) || !GuidFromWire(params.getIid(), iid)) {
+      results.setHresult(E_INVALIDARG);
+      return kj::READY_NOW;
+    }
+    IUnknown* classObject = host_.Find(EntryKind::classObject, clsid);
+    if (classObject == nullptr) {
+      results.setHresult(CLASS_E_CLASSNOTAVAILABLE);
+      return kj::READY_NOW;
+    }
+    Apartment::ServingScope serving(Apartment::Current());
+    void* factory = nullptr;
+    HRESULT hr = classObject->QueryInterface(IID_IClassFactory, &factory);
+    void* created = nullptr;
+    if (SUCCEEDED(hr)) {
+      hr = static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, iid, &created);
+      static_cast<IClassFactory*>(factory)->Release();
+    }
+    if (SUCCEEDED(hr) && created == nullptr) hr = E_UNEXPECTED;
+    results.setHresult(hr);
+    if (SUCCEEDED(hr)) results.setObject(ExportObject(static_cast<IUnknown*>(created), *link_));
+    return kj::READY_NOW;
+  }
+
+  kj::Promise<void> getActiveObject(GetActiveObjectContext context) override {
+    auto results = context.getResults();
+    GUID clsid;
+    IUnknown* object = nullptr;
+    if (GuidFromWire(context.getParams().getClsid(), clsid)) object = host_.Find(EntryKind::activeObject, clsid);
+    if (object == nullptr) {
+      results.setHresult(MK_E_UNAVAILABLE);
+      return kj::READY_NOW;
+    }
+    object->AddRef();
+    results.setHresult(S_OK);
+    results.setObject(ExportObject(object, *link_));
+    return kj::READY_NOW;
+  }
+
+ private:
+  ObjectHost& host_;
+  kj::Own<Link> link_;
+};
+
+}  // namespace
+
+std::unique_ptr<ObjectHost> ObjectHost::Open(Apartment& apartment) {
+  auto folder = TableFolder();
+  if (!folder) return nullptr;
+  std::string socketPath = SocketPathOf(*folder, getpid());
+  int fd = ListenOn(socketPath);
+  if (fd < 0) return nullptr;
+  auto listener = apartment.io().lowLevelProvider->wrapListenSocketFd(
+      fd, kj::LowLevelAsyncIoProvider::TAKE_OWNERSHIP | kj::LowLevelAsyncIoProvider::ALREADY_CLOEXEC |
+              kj::LowLevelAsyncIoProvider::ALREADY_NONBLOCK);
+  return std::unique_ptr<ObjectHost>(new ObjectHost(apartment, std::move(socketPath), kj::mv(listener)));
+}
+
+ObjectHost::ObjectHost(Apartment& apartment, std::string socketPath, kj::Own<kj::ConnectionReceiver> listener)
+    : apartment_(apartment), socketPath_(std::move(socketPath)), tasks_(forgetFailures_), listener_(kj::mv(listener)) {
+  tasks_.add(AcceptNext());
+}
+
+ObjectHost::~ObjectHost() {
+  for (ServedConnection& connection : connections_) connection.link->broken = true;
+  connections_.clear();
+  for (const auto& [key, publication] : publications_) RemoveEntry(publication.kind, publication.clsid, getpid());
+  publications_.clear();
+  unlink(socketPath_.c_str());
+}
+
+kj::Promise<void> ObjectHost::AcceptNext() {
+  return listener_->accept().then([this](kj::Own<kj::AsyncIoStream> stream) {
+    Serve(kj::mv(stream));
+    return AcceptNext();
+  });
+}
+
+void ObjectHost::Serve(kj::Own<kj::AsyncIoStream> stream) {
+  KJ_IF_MAYBE (fd, stream->getFd()) {
+    // Refused by closing: a peer of another user learns nothing.
+    if (!PeerIsThisUser(*fd)) return;
+  } else {
+    return;
+  }
+  auto& connection = connections_.emplace_back();
+  connection.stream = kj::mv(stream);
+  connection.link = kj::refcounted<Link>();
+  connection.rpc = kj::heap<capnp::TwoPartyClient>(
+      *connection.stream, kj::heap<ObjectServerImpl>(*this, *connection.link), capnp::rpc::twoparty::Side::SERVER);
+  auto position = std::prev(connections_.end());
+  tasks_.add(connection.rpc->onDisconnect().then([this, position]() {
+    position->link->broken = true;
+    connections_.erase(position);
+  }));
+}
+
+bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie) {
+  if (!WriteEntry(kind, clsid, Entry{getpid(), socketPath_})) return false;
+  publications_[{kind, cookie}] = Publication{kind, clsid, ComRef<IUnknown>::Share(object)};
+  return true;
+}
+
+bool ObjectHost::Withdraw(EntryKind kind, DWORD cookie) {
+  auto found = publications_.find({kind, cookie});
+  if (found == publications_.end()) return false;
+  RemoveEntry(found->second.kind, found->second.clsid, getpid());
+  publications_.erase(found);
+  return true;
+}
+
+IUnknown* ObjectHost::Find(EntryKind kind, REFCLSID clsid) const {
+  for (const auto& [key, publication] : publications_)
+    if (publication.kind == kind && publication.clsid == clsid) return publication.object.Get();
+  return nullptr;
+}
+
+void ServeUntil(const std::function<bool()>& finished) {
+  Apartment& apartment = Apartment::Current();
+  while (!finished()) apartment.io().provider->getTimer().afterDelay(10 * kj::MILLISECONDS).wait(apartment.io().waitScope);
+}
+
+}  // namespace platform::remote
+
+namespace platform {
+
+using remote::Apartment;
+using remote::EntryKind;
+using remote::ObjectHost;
+
+namespace {
+
+HRESULT Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie) {
+  ObjectHost* host = Apartment::Current().Host();
+  return host != nullptr && host->Publish(kind, clsid, object, cookie) ? S_OK : E_ACCESSDENIED;
+}
+
+void Withdraw(EntryKind kind, DWORD cookie) {
+  if (Apartment* apartment = Apartment::IfStarted())
+    if (ObjectHost* host = apartment->HostIfStarted()) host->Withdraw(kind, cookie);
+}
+
+}  // namespace
+
+// Every class object serves any number of activations: this host keeps no
+// single-use registrations.
+HRESULT PublishClassObject(REFCLSID clsid, IUnknown* classObject, DWORD, DWORD cookie) {
+  return Publish(EntryKind::classObject, clsid, classObject, cookie);
+}
+
+void WithdrawClassObject(DWORD cookie) { Withdraw(EntryKind::classObject, cookie); }
+
+HRESULT PublishRunningObject(REFCLSID clsid, IUnknown* object, DWORD cookie) {
+  return Publish(EntryKind::activeObject, clsid, object, cookie);
+}
+
+void WithdrawRunningObject(DWORD cookie) { Withdraw(EntryKind::activeObject, cookie); }
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "object_stub.h"
+
+#include <vector>
+
+#include "com_ref.h"
+#include "variant_wire.h"
+
+namespace platform::remote {
+
+namespace {
+
+class ObjectStub final : public wire::Object::Server {
+ public:
+  ObjectStub(IUnknown* adopted, Link& link) : object_(ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
+
+ protected:
+  kj::Promise<void> queryInterface(QueryInterfaceContext context) override {
+    GUID iid;
+    HRESULT hr = E_INVALIDARG;
+    if (GuidFromWire(context.getParams().getIid(), iid)) {
+      void* given = nullptr;
+      hr = object_->QueryInterface(iid, &given);
+      if (SUCCEEDED(hr) && given != nullptr) static_cast<IUnknown*>(given)->Release();
+    }
+    context.getResults().setHresult(hr);
+    return kj::READY_NOW;
+  }
+
+  kj::Promise<void> invoke(InvokeContext context) override {
+    auto params = context.getParams();
+    auto results = context.getResults();
+    results.setHresult(Invoke(params, results));
+    return kj::READY_NOW;
+  }
+
+  kj::Promise<void> getIdsOfNames(GetIdsOfNamesContext context) override {
+    auto params = context.getParams();
+    auto results = context.getResults();
+    IDispatch* dispatch = Dispatch();
+    if (dispatch == nullptr) {
+      results.setHresult(E_NOINTERFACE);
+      return kj::READY_NOW;
+    }
+    auto wireNames = params.getNames();
+    std::vector<BSTR> names(wireNames.size(), nullptr);
+    std::vector<DISPID> dispids(wireNames.size(), DISPID_UNKNOWN);
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < names.size() && SUCCEEDED(hr); ++i)
+      if (!BstrFromWire(wireNames[i], names[i]) || names[i] == nullptr) hr = E_OUTOFMEMORY;
+    if (SUCCEEDED(hr)) {
+      Apartment::ServingScope serving(Apartment::Current());
+      hr = dispatch->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), params.getLcid(),
+                                   dispids.data());
+    }
+    for (BSTR name : names) SysFreeString(name);
+    results.setHresult(hr);
+    auto answered = results.initDispids(static_cast<UINT>(dispids.size()));
+    for (UINT i = 0; i < dispids.size(); ++i) answered.set(i, dispids[i]);
+    return kj::READY_NOW;
+  }
+
+ private:
+  // The object's IDispatch, asked for once; null when it has none.
+  IDispatch* Dispatch() {
+    if (!dispatch_ && !refusedDispatch_) {
+      void* given = nullptr;
+      if (FAILED(object_->QueryInterface(IID_IDispatch, &given)) || given == nullptr) refusedDispatch_ = true;
+      dispatch_ = ComRef<IDispatch>::Adopt(static_cast<IDispatch*>(given));
+    }
+    return dispatch_.Get();
+  }
+
+  HRESULT Invoke(wire::Object::InvokeParams::Reader params, wire::Object::InvokeResults::Builder results) {
+    IDispatch* dispatch = Dispatch();
+    if (dispatch == nullptr) return E_NOINTERFACE;
+    auto wireArgs = params.getArgs();
+    auto wireNamed = params.getNamedDispids();
+    if (wireNamed.size() > wireArgs.size()) return E_INVALIDARG;
+
+    // The arguments are this side's copies: built here, cleared here.
+    std::vector<VARIANT> args(wireArgs.size());
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < args.size(); ++i) {
+      VariantInit(&args[i]);
+      if (SUCCEEDED(hr)) hr = VariantFromWire(wireArgs[i], args[i], *link_);
+    }
+    std::vector<DISPID> named;
+    for (DISPID dispid : wireNamed) named.push_back(dispid);
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO exception{};
+    UINT argumentError = 0;
+    if (SUCCEEDED(hr)) {
+      DISPPARAMS dispParams{args.data(), named.data(), static_cast<UINT>(args.size()),
+                            static_cast<UINT>(named.size())};
+      Apartment::ServingScope serving(Apartment::Current());
+      hr = dispatch->Invoke(params.getDispid(), IID_NULL, params.getLcid(), params.getKind(), &dispParams,
+                            params.getWantResult() ? &result : nullptr, &exception, &argumentError);
+    }
+    for (VARIANT& arg : args) VariantClear(&arg);
+
+    if (params.getWantResult()) {
+      HRESULT sent = VariantToWire(result, results.initResult(), *link_);
+      if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
+      VariantClear(&result);
+    }
+    if (hr == DISP_E_EXCEPTION) ExceptionToWire(exception, results.initExcepInfo());
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    results.setArgErr(argumentError);
+    return hr;
+  }
+
+  static void ExceptionToWire(EXCEPINFO& exception, wire::ExcepInfo::Builder out) {
+    if (exception.pfnDeferredFillIn != nullptr) exception.pfnDeferredFillIn(&exception);
+    out.setCode(exception.wCode);
+    out.setHelpContext(exception.dwHelpContext);
+    out.setScode(exception.scode);
+    BstrToWire(exception.bstrSource, out.initSource());
+    BstrToWire(exception.bstrDescription, out.initDescription());
+    BstrToWire(exception.bstrHelpFile, out.initHelpFile());
+  }
+
+  ComRef<IUnknown> object_;
+  ComRef<IDispatch> dispatch_;
+  bool refusedDispatch_ = false;
+  kj::Own<Link> link_;
+};
+
+}  // namespace
+
+wire::Object::Client ExportObject(IUnknown* adopted, Link& link) { return kj::heap<ObjectStub>(adopted, link); }
+
+}  // namespace platform::remote

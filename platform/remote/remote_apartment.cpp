@@ -1,0 +1,112 @@
+#include "remote_apartment.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cross_process.h"
+#include "remote_seams.h"
+#include "dispatch_proxy.h"
+#include "object_server.h"
+
+namespace platform::remote {
+
+namespace {
+
+thread_local std::unique_ptr<Apartment> threadApartment;
+thread_local std::chrono::milliseconds threadCallBound = kDefaultCallBound;
+
+// A connected stream socket to `path`, or -1.
+int ConnectTo(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool PeerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
+}
+
+HRESULT HresultOfFailure(const kj::Exception& failure) {
+  return failure.getType() == kj::Exception::Type::DISCONNECTED ? RPC_E_DISCONNECTED : kServerFault;
+}
+
+Apartment& Apartment::Current() {
+  if (!threadApartment) threadApartment.reset(new Apartment());
+  return *threadApartment;
+}
+
+Apartment* Apartment::IfStarted() { return threadApartment.get(); }
+
+void Apartment::End() {
+  // Released first, so that nothing the teardown triggers finds a
+  // half-destroyed apartment.
+  std::unique_ptr<Apartment> ending = std::move(threadApartment);
+}
+
+Apartment::Apartment() : io_(kj::setupAsyncIo()), callBound_(threadCallBound) {}
+
+Apartment::~Apartment() {
+  for (DispatchProxy* proxy : proxies_) proxy->Disconnect();
+  proxies_.clear();
+  host_.reset();
+  connections_.clear();
+  retired_.clear();
+}
+
+Connection* Apartment::Connect(const std::string& socketPath) {
+  auto known = connections_.find(socketPath);
+  if (known != connections_.end()) {
+    if (!known->second->link->broken) return known->second.get();
+    retired_.push_back(std::move(known->second));
+    connections_.erase(known);
+  }
+  int fd = ConnectTo(socketPath);
+  if (fd < 0) return nullptr;
+  // The table's folder already keeps other users out; this keeps a socket
+  // of theirs from ever being mistaken for a server of ours.
+  if (!PeerIsThisUser(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  auto connection = std::make_unique<Connection>();
+  connection->stream = io_.lowLevelProvider->wrapSocketFd(
+      fd, kj::LowLevelAsyncIoProvider::TAKE_OWNERSHIP | kj::LowLevelAsyncIoProvider::ALREADY_CLOEXEC);
+  connection->rpc = kj::heap<capnp::TwoPartyClient>(*connection->stream);
+  connection->link = kj::refcounted<Link>();
+  connection->server = connection->rpc->bootstrap().castAs<wire::ObjectServer>();
+  return connections_.emplace(socketPath, std::move(connection)).first->second.get();
+}
+
+ObjectHost* Apartment::Host() {
+  if (!host_) host_ = ObjectHost::Open(*this);
+  return host_.get();
+}
+
+void SetCallBound(std::chrono::milliseconds bound) {
+  threadCallBound = bound;
+  if (Apartment* apartment = Apartment::IfStarted()) apartment->SetCallBound(bound);
+}
+
+}  // namespace platform::remote
+
+namespace platform {
+
+// One apartment per thread, so the calling thread's is the one that ends.
+void DisconnectApartment(ApartmentId) { remote::Apartment::End(); }
+
+}  // namespace platform

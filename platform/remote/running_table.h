@@ -1,0 +1,44 @@
+// The per-user table of objects that processes offer: a folder only its
+// owner can enter, one entry file per published object naming the process
+// and the socket that serves it.
+//
+// The folder is $XDG_RUNTIME_DIR/xlfill-rot, or /tmp/xlfill-rot-<uid> when
+// XDG_RUNTIME_DIR is unset. It is created with mode 0700 and trusted only
+// while it is a real folder owned by this user that nobody else can enter.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "platform.h"
+
+namespace platform::remote {
+
+enum class EntryKind {
+  classObject,   // a class object for activation
+  activeObject,  // the running instance of a class
+};
+
+struct Entry {
+  pid_t pid = 0;
+  std::string socketPath;
+};
+
+// The table's folder, created if missing; none when it cannot be trusted.
+std::optional<std::string> TableFolder();
+
+// Where the process `pid` listens.
+std::string SocketPathOf(const std::string& folder, pid_t pid);
+
+// Writes the entry atomically: a reader sees the old entry or the new one.
+bool WriteEntry(EntryKind kind, REFCLSID clsid, const Entry& entry);
+
+std::optional<Entry> ReadEntry(EntryKind kind, REFCLSID clsid);
+
+// Removes the entry if it still names `pid`, so that a process never removes
+// an entry another process wrote over its own.
+void RemoveEntry(EntryKind kind, REFCLSID clsid, pid_t pid);
+
+}  // namespace platform::remote

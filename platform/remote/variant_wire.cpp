@@ -1,0 +1,131 @@
+#include "variant_wire.h"
+
+#include <cstring>
+
+#include "dispatch_proxy.h"
+#include "object_stub.h"
+
+namespace platform::remote {
+
+void GuidToWire(REFGUID guid, wire::Guid::Builder out) {
+  out.setBytes(kj::arrayPtr(reinterpret_cast<const kj::byte*>(&guid), sizeof(GUID)));
+}
+
+bool GuidFromWire(wire::Guid::Reader in, GUID& guid) {
+  auto bytes = in.getBytes();
+  if (bytes.size() != sizeof(GUID)) return false;
+  std::memcpy(&guid, bytes.begin(), sizeof(GUID));
+  return true;
+}
+
+void BstrToWire(BSTR text, wire::Bstr::Builder out) {
+  if (text == nullptr) {
+    out.setNull();
+    return;
+  }
+  UINT length = SysStringLen(text);
+  auto units = out.initUnits(length);
+  for (UINT i = 0; i < length; ++i) units.set(i, static_cast<uint16_t>(text[i]));
+}
+
+bool BstrFromWire(wire::Bstr::Reader in, BSTR& text) {
+  if (in.isNull()) {
+    text = nullptr;
+    return true;
+  }
+  auto units = in.getUnits();
+  text = SysAllocStringLen(nullptr, units.size());
+  if (text == nullptr) return false;
+  for (UINT i = 0; i < units.size(); ++i) text[i] = static_cast<OLECHAR>(units[i]);
+  return true;
+}
+
+namespace {
+
+// An interface pointer as a capability: a proxy goes back as the capability
+// it stands for, anything else leaves as a new stub with its own reference.
+wire::Object::Client ObjectToWire(IUnknown* object, Link& link) {
+  if (object == nullptr) return nullptr;
+  if (auto* proxy = dynamic_cast<DispatchProxy*>(object)) {
+    KJ_IF_MAYBE (capability, proxy->Capability()) {
+      return *capability;
+    }
+  }
+  object->AddRef();
+  return ExportObject(object, link);
+}
+
+}  // namespace
+
+DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool givesDispatch) {
+  if (capnp::ClientHook::from(kj::cp(capability))->isNull()) return nullptr;
+  return new DispatchProxy(kj::mv(capability), kj::addRef(link), givesDispatch);
+}
+
+HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& link) {
+  switch (value.vt) {
+    case VT_EMPTY: out.setEmpty(); break;
+    case VT_NULL: out.setNull(); break;
+    case VT_I2: out.setI2(value.iVal); break;
+    case VT_I4: out.setI4(value.lVal); break;
+    case VT_R4: out.setR4(value.fltVal); break;
+    case VT_R8: out.setR8(value.dblVal); break;
+    case VT_CY: out.setCy(value.cyVal.int64); break;
+    case VT_DATE: out.setDate(value.date); break;
+    case VT_BSTR: BstrToWire(value.bstrVal, out.initBstr()); break;
+    case VT_DISPATCH: out.setDispatch(ObjectToWire(value.pdispVal, link)); break;
+    case VT_ERROR: out.setError(value.scode); break;
+    case VT_BOOL: out.setBool(value.boolVal != VARIANT_FALSE); break;
+    case VT_UNKNOWN: out.setUnknown(ObjectToWire(value.punkVal, link)); break;
+    case VT_I1: out.setI1(static_cast<int8_t>(value.cVal)); break;
+    case VT_UI1: out.setUi1(value.bVal); break;
+    case VT_UI2: out.setUi2(value.uiVal); break;
+    case VT_UI4: out.setUi4(value.ulVal); break;
+    case VT_I8: out.setI8(value.llVal); break;
+    case VT_UI8: out.setUi8(value.ullVal); break;
+    case VT_INT: out.setInt(value.intVal); break;
+    case VT_UINT: out.setUint(value.uintVal); break;
+    default: return DISP_E_BADVARTYPE;
+  }
+  return S_OK;
+}
+
+HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
+  VariantInit(&value);
+  switch (in.which()) {
+    case wire::Variant::EMPTY: break;
+    case wire::Variant::NULL_: value.vt = VT_NULL; break;
+    case wire::Variant::I2: value.vt = VT_I2; value.iVal = in.getI2(); break;
+    case wire::Variant::I4: value.vt = VT_I4; value.lVal = in.getI4(); break;
+    case wire::Variant::R4: value.vt = VT_R4; value.fltVal = in.getR4(); break;
+    case wire::Variant::R8: value.vt = VT_R8; value.dblVal = in.getR8(); break;
+    case wire::Variant::CY: value.vt = VT_CY; value.cyVal.int64 = in.getCy(); break;
+    case wire::Variant::DATE: value.vt = VT_DATE; value.date = in.getDate(); break;
+    case wire::Variant::BSTR:
+      if (!BstrFromWire(in.getBstr(), value.bstrVal)) return E_OUTOFMEMORY;
+      value.vt = VT_BSTR;
+      break;
+    case wire::Variant::DISPATCH:
+      value.vt = VT_DISPATCH;
+      value.pdispVal = ProxyFromWire(in.getDispatch(), link, true);
+      break;
+    case wire::Variant::ERROR: value.vt = VT_ERROR; value.scode = in.getError(); break;
+    case wire::Variant::BOOL: value.vt = VT_BOOL; value.boolVal = in.getBool() ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case wire::Variant::UNKNOWN:
+      value.vt = VT_UNKNOWN;
+      value.punkVal = ProxyFromWire(in.getUnknown(), link, false);
+      break;
+    case wire::Variant::I1: value.vt = VT_I1; value.cVal = static_cast<CHAR>(in.getI1()); break;
+    case wire::Variant::UI1: value.vt = VT_UI1; value.bVal = in.getUi1(); break;
+    case wire::Variant::UI2: value.vt = VT_UI2; value.uiVal = in.getUi2(); break;
+    case wire::Variant::UI4: value.vt = VT_UI4; value.ulVal = in.getUi4(); break;
+    case wire::Variant::I8: value.vt = VT_I8; value.llVal = in.getI8(); break;
+    case wire::Variant::UI8: value.vt = VT_UI8; value.ullVal = in.getUi8(); break;
+    case wire::Variant::INT: value.vt = VT_INT; value.intVal = in.getInt(); break;
+    case wire::Variant::UINT: value.vt = VT_UINT; value.uintVal = in.getUint(); break;
+    default: return DISP_E_BADVARTYPE;
+  }
+  return S_OK;
+}
+
+}  // namespace platform::remote

@@ -1,0 +1,437 @@
+// Calls between this test and remote_test_server, a server in a process of
+// its own, through the platform's COM functions.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "cross_process.h"
+#include "platform.h"
+#include "test_server_members.h"
+
+namespace process_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Points this process's running object table at a folder of the test's own.
+class TableFolder {
+ public:
+  TableFolder() {
+    runtime_ = folder_.path() / "runtime";
+    std::filesystem::create_directory(runtime_);
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  }
+  ~TableFolder() { unsetenv("XDG_RUNTIME_DIR"); }
+  const std::filesystem::path& root() const { return folder_.path(); }
+  std::filesystem::path table() const { return runtime_ / "xlfill-rot"; }
+  std::filesystem::path RunningEntry() const { return table() / "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13}.running"; }
+
+ private:
+  TemporaryFolder folder_;
+  std::filesystem::path runtime_;
+};
+
+HRESULT Call(IDispatch* object, DISPID member, std::vector<VARIANT> args, VARIANT* result = nullptr,
+             WORD kind = DISPATCH_METHOD) {
+  DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+  EXCEPINFO exception{};
+  UINT argumentError = 0;
+  return object->Invoke(member, IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &params, result, &exception,
+                        &argumentError);
+}
+
+LONG LiveObjects(IDispatch* object) {
+  VARIANT count;
+  VariantInit(&count);
+  EXPECT_EQ(Call(object, kLiveObjects, {}, &count), S_OK);
+  EXPECT_EQ(count.vt, VT_I4);
+  return count.lVal;
+}
+
+VARIANT Int(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+// The running test server, attached to through GetActiveObject.
+class RemoteCallsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    server_ = Start({XLFILL_TEST_SERVER});
+    ASSERT_NE(server_, 0);
+    ASSERT_TRUE(Attach());
+  }
+
+  void TearDown() override {
+    if (application_ != nullptr) {
+      Call(application_, kQuit, {});
+      application_->Release();
+    }
+    CoUninitialize();
+    if (server_ != 0 && WaitForExit(server_, 5s) == -1) KillServer();
+  }
+
+  // Waits for the server to publish its object.
+  bool Attach() {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      IUnknown* running = nullptr;
+      if (SUCCEEDED(GetActiveObject(kTestClsid, nullptr, &running))) {
+        void* dispatch = nullptr;
+        running->QueryInterface(IID_IDispatch, &dispatch);
+        running->Release();
+        application_ = static_cast<IDispatch*>(dispatch);
+        return application_ != nullptr;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  void KillServer() {
+    kill(server_, SIGKILL);
+    WaitForExit(server_, 5s);
+    server_ = 0;
+  }
+
+  TableFolder table_;
+  pid_t server_ = 0;
+  IDispatch* application_ = nullptr;
+};
+
+struct Scalar {
+  const char* name;
+  VARIANT value;
+  size_t width;  // of the value in the VARIANT's data
+};
+
+VARIANT Of(VARTYPE type, void (*fill)(VARIANT&)) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  fill(v);
+  return v;
+}
+
+TEST_F(RemoteCallsTest, EveryScalarTypeCrossesBothWaysUnchanged) {
+  const Scalar cases[] = {
+      {"empty", Of(VT_EMPTY, [](VARIANT&) {}), 0},
+      {"null", Of(VT_NULL, [](VARIANT&) {}), 0},
+      {"i2", Of(VT_I2, [](VARIANT& v) { v.iVal = -32768; }), 2},
+      {"i4", Of(VT_I4, [](VARIANT& v) { v.lVal = -2147483647 - 1; }), 4},
+      {"r4", Of(VT_R4, [](VARIANT& v) { v.fltVal = 1.5e-39f; }), 4},
+      {"r8", Of(VT_R8, [](VARIANT& v) { v.dblVal = -0.1; }), 8},
+      {"r8 infinity", Of(VT_R8, [](VARIANT& v) { v.dblVal = -INFINITY; }), 8},
+      {"cy", Of(VT_CY, [](VARIANT& v) { v.cyVal.int64 = -123456789012345LL; }), 8},
+      {"date", Of(VT_DATE, [](VARIANT& v) { v.date = 36526.75; }), 8},
+      {"error", Of(VT_ERROR, [](VARIANT& v) { v.scode = DISP_E_PARAMNOTFOUND; }), 4},
+      {"bool true", Of(VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_TRUE; }), 2},
+      {"bool false", Of(VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_FALSE; }), 2},
+      {"i1", Of(VT_I1, [](VARIANT& v) { v.cVal = -128; }), 1},
+      {"ui1", Of(VT_UI1, [](VARIANT& v) { v.bVal = 255; }), 1},
+      {"ui2", Of(VT_UI2, [](VARIANT& v) { v.uiVal = 65535; }), 2},
+      {"ui4", Of(VT_UI4, [](VARIANT& v) { v.ulVal = 4294967295u; }), 4},
+      {"i8", Of(VT_I8, [](VARIANT& v) { v.llVal = -9223372036854775807LL - 1; }), 8},
+      {"ui8", Of(VT_UI8, [](VARIANT& v) { v.ullVal = 18446744073709551615ull; }), 8},
+      {"int", Of(VT_INT, [](VARIANT& v) { v.intVal = -7; }), 4},
+      {"uint", Of(VT_UINT, [](VARIANT& v) { v.uintVal = 7; }), 4},
+  };
+  for (const Scalar& scalar : cases) {
+    SCOPED_TRACE(scalar.name);
+    VARIANT echoed;
+    VariantInit(&echoed);
+    ASSERT_EQ(Call(application_, kEcho, {scalar.value}, &echoed), S_OK);
+    EXPECT_EQ(echoed.vt, scalar.value.vt);
+    EXPECT_EQ(std::memcmp(&echoed.llVal, &scalar.value.llVal, scalar.width), 0);
+  }
+}
+
+TEST_F(RemoteCallsTest, BstrKeepsItsExactLengthAndNullStaysNull) {
+  std::vector<std::u16string> texts = {u"", u"a", std::u16string(u"a\0b\0", 4), u"\U0001F600\u00E9",
+                                       std::u16string(70000, u'x')};
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(text.size());
+    VARIANT sent;
+    VariantInit(&sent);
+    sent.vt = VT_BSTR;
+    sent.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    VARIANT echoed;
+    VariantInit(&echoed);
+    ASSERT_EQ(Call(application_, kEcho, {sent}, &echoed), S_OK);
+    ASSERT_EQ(echoed.vt, VT_BSTR);
+    ASSERT_NE(echoed.bstrVal, nullptr);
+    EXPECT_EQ(std::u16string(echoed.bstrVal, SysStringLen(echoed.bstrVal)), text);
+    EXPECT_EQ(echoed.bstrVal[text.size()], 0);
+    VariantClear(&sent);
+    VariantClear(&echoed);
+  }
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_BSTR;
+  null.bstrVal = nullptr;
+  VARIANT echoed;
+  VariantInit(&echoed);
+  ASSERT_EQ(Call(application_, kEcho, {null}, &echoed), S_OK);
+  EXPECT_EQ(echoed.vt, VT_BSTR);
+  EXPECT_EQ(echoed.bstrVal, nullptr);
+}
+
+TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
+  LONG target = 5;
+  VARIANT byReference;
+  VariantInit(&byReference);
+  byReference.vt = VT_BYREF | VT_I4;
+  byReference.plVal = &target;
+  std::vector<VARIANT> args = {Int(1), byReference};
+  DISPPARAMS params{args.data(), nullptr, 2, 0};
+  EXCEPINFO exception{};
+  UINT argumentError = 99;
+  EXPECT_EQ(application_->Invoke(kEcho, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &exception, &argumentError),
+            DISP_E_BADVARTYPE);
+  EXPECT_EQ(argumentError, 1u);
+}
+
+TEST_F(RemoteCallsTest, ObjectResultIsAProxyWithOneReferenceAndItsReleaseReachesTheServer) {
+  EXPECT_EQ(LiveObjects(application_), 1);
+  VARIANT child;
+  VariantInit(&child);
+  ASSERT_EQ(Call(application_, kNewChild, {}, &child), S_OK);
+  ASSERT_EQ(child.vt, VT_DISPATCH);
+  ASSERT_NE(child.pdispVal, nullptr);
+  EXPECT_EQ(LiveObjects(application_), 2);
+  EXPECT_EQ(LiveObjects(child.pdispVal), 2);
+
+  // AddRef and Release are counted here; only the last one crosses.
+  EXPECT_EQ(child.pdispVal->AddRef(), 2u);
+  EXPECT_EQ(child.pdispVal->Release(), 1u);
+  EXPECT_EQ(LiveObjects(application_), 2);
+  EXPECT_EQ(child.pdispVal->Release(), 0u);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
+TEST_F(RemoteCallsTest, AnObjectSentBackStillAnswers) {
+  VARIANT child;
+  VariantInit(&child);
+  ASSERT_EQ(Call(application_, kNewChild, {}, &child), S_OK);
+  VARIANT echoed;
+  VariantInit(&echoed);
+  ASSERT_EQ(Call(application_, kEcho, {child}, &echoed), S_OK);
+  ASSERT_EQ(echoed.vt, VT_DISPATCH);
+  EXPECT_EQ(LiveObjects(echoed.pdispVal), 2);
+  VariantClear(&echoed);
+  VariantClear(&child);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
+TEST_F(RemoteCallsTest, QueryInterfaceGivesOnlyWhatCrosses) {
+  IUnknown* running = nullptr;
+  ASSERT_EQ(GetActiveObject(kTestClsid, nullptr, &running), S_OK);
+  void* unknown = nullptr;
+  ASSERT_EQ(running->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  EXPECT_EQ(unknown, running);
+  static_cast<IUnknown*>(unknown)->Release();
+  void* factory = reinterpret_cast<void*>(1);
+  EXPECT_EQ(running->QueryInterface(IID_IClassFactory, &factory), E_NOINTERFACE);
+  EXPECT_EQ(factory, nullptr);
+  void* dispatch = nullptr;
+  ASSERT_EQ(running->QueryInterface(IID_IDispatch, &dispatch), S_OK);
+  EXPECT_EQ(LiveObjects(static_cast<IDispatch*>(dispatch)), 1);
+  static_cast<IDispatch*>(dispatch)->Release();
+  EXPECT_EQ(running->Release(), 0u);
+}
+
+TEST_F(RemoteCallsTest, ExceptionInformationAndArgumentErrorCrossBack) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXCEPINFO exception{};
+  UINT argumentError = 0;
+  ASSERT_EQ(application_->Invoke(kFail, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &exception, &argumentError),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.wCode, kFailCode);
+  EXPECT_EQ(exception.scode, kFailScode);
+  EXPECT_EQ(exception.dwHelpContext, kFailHelpContext);
+  EXPECT_EQ(std::u16string(exception.bstrSource), u"TestServer");
+  EXPECT_EQ(std::u16string(exception.bstrDescription), u"It failed on purpose");
+  EXPECT_EQ(std::u16string(exception.bstrHelpFile), u"help.txt");
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+
+  std::vector<VARIANT> args = {Int(1), Int(2)};
+  DISPPARAMS two{args.data(), nullptr, 2, 0};
+  EXPECT_EQ(application_->Invoke(kMismatch, IID_NULL, 0, DISPATCH_METHOD, &two, nullptr, &exception, &argumentError),
+            DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 1u);
+}
+
+TEST_F(RemoteCallsTest, ArgumentsAndNamedArgumentsArriveInTheirPlaces) {
+  std::vector<VARIANT> args = {Int(10), Int(20), Int(30)};
+  DISPID named[] = {DISPID_PROPERTYPUT};
+  DISPPARAMS put{args.data(), named, 3, 1};
+  VARIANT shape;
+  VariantInit(&shape);
+  EXCEPINFO exception{};
+  UINT argumentError = 0;
+  ASSERT_EQ(application_->Invoke(kShape, IID_NULL, 0, DISPATCH_METHOD, &put, &shape, &exception, &argumentError),
+            S_OK);
+  EXPECT_EQ(shape.lVal, 3000 + 100 + DISPID_PROPERTYPUT);
+}
+
+TEST_F(RemoteCallsTest, CoUninitializeDisconnectsAndTheServerDropsWhatThisSideHeld) {
+  std::vector<VARIANT> children(3);
+  for (VARIANT& child : children) {
+    VariantInit(&child);
+    ASSERT_EQ(Call(application_, kNewChild, {}, &child), S_OK);
+  }
+  EXPECT_EQ(LiveObjects(application_), 4);
+  CoUninitialize();
+
+  EXPECT_EQ(Call(children[0].pdispVal, kLiveObjects, {}), RPC_E_DISCONNECTED);
+  for (VARIANT& child : children) EXPECT_EQ(child.pdispVal->Release(), 0u);
+  application_->Release();
+  application_ = nullptr;
+
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  ASSERT_TRUE(Attach());
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (LiveObjects(application_) != 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
+TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
+  platform::remote::SetCallBound(300ms);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Call(application_, kSleep, {Int(3000)}), RPC_E_TIMEOUT);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+
+  started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 100ms);
+  platform::remote::SetCallBound(platform::remote::kDefaultCallBound);
+  KillServer();
+}
+
+TEST_F(RemoteCallsTest, ADeadServerGivesDisconnected) {
+  KillServer();
+  EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);
+  EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);
+}
+
+TEST_F(RemoteCallsTest, TheEntryOfADeadServerCountsAsNotRunningAndIsRemoved) {
+  KillServer();
+  ASSERT_TRUE(std::filesystem::exists(table_.RunningEntry()));
+  IUnknown* running = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
+  EXPECT_EQ(running, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(table_.RunningEntry()));
+}
+
+TEST_F(RemoteCallsTest, ATableFolderOthersCanEnterIsNotTrusted) {
+  std::filesystem::permissions(table_.table(), std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  CoUninitialize();
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  IUnknown* running = nullptr;
+  EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
+  KillServer();
+}
+
+// A connection of another user reaches the socket only through a link
+// outside the table's folder, which the folder's mode would keep it from.
+TEST_F(RemoteCallsTest, APeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+  std::ifstream entry(table_.RunningEntry());
+  pid_t pid = 0;
+  std::string socketPath;
+  entry >> pid >> socketPath;
+  std::filesystem::path open = table_.root() / "open";
+  std::filesystem::create_directory(open);
+  std::filesystem::permissions(table_.root(), std::filesystem::perms::all);
+  std::filesystem::permissions(open, std::filesystem::perms::all);
+  std::filesystem::path link = open / "server.sock";
+  ASSERT_EQ(::link(socketPath.c_str(), link.c_str()), 0);
+  std::filesystem::permissions(link, std::filesystem::perms::all);
+
+  // 0: the server closed the connection; 1: it kept it open; 2: no connection.
+  auto outcome = [&](uid_t user) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (setgid(user) != 0 || setuid(user) != 0) _exit(2);
+      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strcpy(address.sun_path, link.c_str());
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
+      timeval wait{0, 500'000};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      char byte;
+      _exit(read(fd, &byte, 1) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(outcome(65534), 0);
+  EXPECT_EQ(outcome(0), 1);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
+TEST(RemoteActivation, CreateInstanceStartsTheServerWhichEndsWithTheLastReference) {
+  TableFolder table;
+  std::filesystem::path registry = table.root() / "com_classes.txt";
+  std::ofstream(registry) << "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13} Process.Test local " << XLFILL_TEST_SERVER
+                          << "\n";
+  setenv("XLFILL_COM_CLASSES", registry.c_str(), 1);
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  void* created = nullptr;
+  ASSERT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, &created),
+            S_OK);
+  auto* object = static_cast<IDispatch*>(created);
+  EXPECT_EQ(LiveObjects(object), 1);
+  std::vector<pid_t> servers = ProcessesNamed(std::filesystem::path(XLFILL_TEST_SERVER).filename());
+  ASSERT_EQ(servers.size(), 1u);
+  // A second client of the same apartment reaches the same server.
+  void* second = nullptr;
+  ASSERT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &second), S_OK);
+  EXPECT_EQ(LiveObjects(object), 2);
+  static_cast<IDispatch*>(second)->Release();
+  object->Release();
+  CoUninitialize();
+  EXPECT_TRUE(WaitUntilGone(servers[0], 5s));
+  unsetenv("XLFILL_COM_CLASSES");
+}
+
+TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {
+  TableFolder table;
+  std::filesystem::path registry = table.root() / "com_classes.txt";
+  std::ofstream(registry) << "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13} Process.Test local missing_server\n";
+  setenv("XLFILL_COM_CLASSES", registry.c_str(), 1);
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  void* created = reinterpret_cast<void*>(1);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &created),
+            CO_E_SERVER_EXEC_FAILURE);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  EXPECT_EQ(created, nullptr);
+  CoUninitialize();
+  unsetenv("XLFILL_COM_CLASSES");
+}
+
+}  // namespace
+}  // namespace process_test

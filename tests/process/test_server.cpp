@@ -1,0 +1,158 @@
+// A small automation server in a process of its own, for the tests of calls
+// across processes: started with -Embedding it offers its class for
+// activation, otherwise it registers one object as the running instance.
+// It ends after Quit, or for -Embedding once no client holds a reference.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cross_process.h"
+#include "platform.h"
+#include "test_server_members.h"
+
+namespace {
+
+using namespace process_test;
+
+int liveObjects = 0;
+bool quitCalled = false;
+bool everReferenced = false;
+
+BSTR Text(const char* ascii) {
+  size_t length = std::strlen(ascii);
+  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+  for (size_t i = 0; i < length; ++i) text[i] = static_cast<OLECHAR>(ascii[i]);
+  return text;
+}
+
+class TestObject final : public IDispatch {
+ public:
+  TestObject() {
+    ++liveObjects;
+    everReferenced = true;
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IDispatch) return E_NOINTERFACE;
+    AddRef();
+    *object = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    if (left == 0) {
+      --liveObjects;
+      delete this;
+    }
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argumentError) override {
+    switch (member) {
+      case kEcho:
+        if (params->cArgs < 1) return DISP_E_BADPARAMCOUNT;
+        return result == nullptr ? S_OK : VariantCopy(result, &params->rgvarg[params->cArgs - 1]);
+      case kNewChild:
+        if (result != nullptr) {
+          result->vt = VT_DISPATCH;
+          result->pdispVal = new TestObject();
+        }
+        return S_OK;
+      case kLiveObjects:
+        if (result != nullptr) {
+          result->vt = VT_I4;
+          result->lVal = liveObjects;
+        }
+        return S_OK;
+      case kFail:
+        exception->wCode = kFailCode;
+        exception->bstrSource = Text("TestServer");
+        exception->bstrDescription = Text("It failed on purpose");
+        exception->bstrHelpFile = Text("help.txt");
+        exception->dwHelpContext = kFailHelpContext;
+        exception->scode = kFailScode;
+        return DISP_E_EXCEPTION;
+      case kMismatch:
+        *argumentError = 1;
+        return DISP_E_TYPEMISMATCH;
+      case kSleep:
+        if (params->cArgs >= 1 && params->rgvarg[params->cArgs - 1].vt == VT_I4)
+          usleep(static_cast<useconds_t>(params->rgvarg[params->cArgs - 1].lVal) * 1000);
+        return S_OK;
+      case kQuit:
+        quitCalled = true;
+        return S_OK;
+      case kShape:
+        if (result != nullptr) {
+          result->vt = VT_I4;
+          result->lVal = static_cast<LONG>(params->cArgs * 1000 + params->cNamedArgs * 100 +
+                                           (params->cNamedArgs > 0 ? params->rgdispidNamedArgs[0] : 0));
+        }
+        return S_OK;
+      default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+  }
+
+ private:
+  ~TestObject() = default;
+  ULONG references_ = 1;
+};
+
+class TestFactory final : public IClassFactory {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (riid != IID_IUnknown && riid != IID_IClassFactory) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  // Lives as long as the process.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    auto* created = new TestObject();
+    HRESULT hr = created->QueryInterface(riid, object);
+    created->Release();
+    return hr;
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool embedding = argc > 1 && std::strcmp(argv[1], "-Embedding") == 0;
+  CoInitialize(nullptr);
+  TestFactory factory;
+  DWORD cookie = 0;
+  TestObject* running = nullptr;
+  if (embedding) {
+    if (FAILED(CoRegisterClassObject(kTestClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+      return 1;
+    platform::remote::ServeUntil([] { return quitCalled || (everReferenced && liveObjects == 0); });
+    CoRevokeClassObject(cookie);
+  } else {
+    running = new TestObject();
+    if (FAILED(RegisterActiveObject(running, kTestClsid, ACTIVEOBJECT_STRONG, &cookie))) return 1;
+    running->Release();
+    platform::remote::ServeUntil([] { return quitCalled; });
+    RevokeActiveObject(cookie, nullptr);
+  }
+  CoUninitialize();
+  return 0;
+}
