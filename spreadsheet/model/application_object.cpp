@@ -1,0 +1,66 @@
+#include "application_object.h"
+
+#include "window_object.h"
+#include "workbook_object.h"
+#include "workbooks_object.h"
+#include "worksheet_object.h"
+
+namespace spreadsheet {
+
+namespace {
+
+constexpr Member<ApplicationObject> kTable[] = {
+    {{"Visible", 0x22E, kGet, 0, 0}, &ApplicationObject::GetVisible},
+    {{"Visible", 0x22E, kPut, 0, 0}, &ApplicationObject::PutVisible},
+    {{"Workbooks", 0x23C, kGet, 0, 0}, &ApplicationObject::GetWorkbooks},
+    {{"ActiveWindow", 0x2F7, kGet, 0, 0}, &ApplicationObject::GetActiveWindow},
+    {{"ActiveWorkbook", 0x134, kGet, 0, 0}, &ApplicationObject::GetActiveWorkbook},
+    {{"ActiveSheet", 0x133, kGet, 0, 0}, &ApplicationObject::GetActiveSheet},
+    {{"Quit", 0x12E, kMethod, 0, 0}, &ApplicationObject::Quit},
+    {{"Name", 0x6E, kGet, 0, 0}, &ApplicationObject::GetName},
+};
+
+}  // namespace
+
+const std::span<const Member<ApplicationObject>> ApplicationObject::kMembers = kTable;
+
+HRESULT ApplicationObject::GetVisible(MemberCall& call) { return call.ReturnBoolean(Application().documents.visible); }
+
+HRESULT ApplicationObject::PutVisible(MemberCall& call) {
+  bool visible = false;
+  if (HRESULT hr = call.ReadValueBoolean(visible); FAILED(hr)) return hr;
+  Application().documents.visible = visible;
+  return S_OK;
+}
+
+HRESULT ApplicationObject::GetWorkbooks(MemberCall& call) {
+  return call.ReturnObject(MakeObject<WorkbooksObject>(SharedApplication()));
+}
+
+// With no workbook open, the active objects are Nothing: a null VT_DISPATCH.
+HRESULT ApplicationObject::GetActiveWindow(MemberCall& call) {
+  auto workbook = Application().documents.Active();
+  return call.ReturnObject(workbook ? MakeObject<WindowObject>(SharedApplication(), workbook) : ComPtr<IDispatch>());
+}
+
+HRESULT ApplicationObject::GetActiveWorkbook(MemberCall& call) {
+  auto workbook = Application().documents.Active();
+  return call.ReturnObject(workbook ? MakeObject<WorkbookObject>(SharedApplication(), workbook)
+                                    : ComPtr<IDispatch>());
+}
+
+HRESULT ApplicationObject::GetActiveSheet(MemberCall& call) {
+  auto workbook = Application().documents.Active();
+  return call.ReturnObject(workbook ? MakeObject<WorksheetObject>(SharedApplication(), workbook->ActiveSheet())
+                                    : ComPtr<IDispatch>());
+}
+
+HRESULT ApplicationObject::Quit(MemberCall&) {
+  Application().documents.CloseAll();
+  Application().server->lifetime->NoteQuit();
+  return S_OK;
+}
+
+HRESULT ApplicationObject::GetName(MemberCall& call) { return call.ReturnText(kApplicationName); }
+
+}  // namespace spreadsheet

@@ -1,0 +1,165 @@
+#include "argument_values.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace spreadsheet {
+namespace {
+
+// The size of what a VT_BYREF argument of each base type points at.
+std::size_t ReferencedSize(VARTYPE base) {
+  switch (base) {
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 8;
+    case VT_BSTR: return sizeof(BSTR);
+    case VT_DISPATCH:
+    case VT_UNKNOWN: return sizeof(void*);
+    default: return 0;
+  }
+}
+
+// The argument as a plain value: a reference is read through once (a VARIANT
+// by reference gives the variant it points at). Nothing is copied deeply and
+// nothing changes ownership.
+HRESULT ByValue(const VARIANT& argument, VARIANT& value) {
+  value = argument;
+  if (!(argument.vt & VT_BYREF)) return S_OK;
+  if (argument.byref == nullptr) return DISP_E_BADVARTYPE;
+  VARTYPE base = argument.vt & ~VT_BYREF;
+  if (base & VT_ARRAY) return DISP_E_TYPEMISMATCH;
+  if (base == VT_VARIANT) {
+    value = *argument.pvarVal;
+    return (value.vt & VT_BYREF) ? DISP_E_BADVARTYPE : S_OK;
+  }
+  std::size_t size = ReferencedSize(base);
+  if (size == 0) return DISP_E_BADVARTYPE;
+  VariantInit(&value);
+  value.vt = base;
+  std::memcpy(&value.llVal, argument.byref, size);
+  return S_OK;
+}
+
+// A VARIANT that owns what a conversion gives it.
+struct Converted {
+  VARIANT value;
+  Converted() { VariantInit(&value); }
+  ~Converted() { VariantClear(&value); }
+  Converted(const Converted&) = delete;
+  Converted& operator=(const Converted&) = delete;
+};
+
+// Converts a plain value; objects are refused rather than asked for their
+// default member, so a client's object is never called back.
+HRESULT Convert(const VARIANT& argument, VARTYPE type, Converted& converted) {
+  VARIANT value;
+  if (HRESULT hr = ByValue(argument, value); FAILED(hr)) return hr;
+  if ((value.vt & VT_ARRAY) || value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) return DISP_E_TYPEMISMATCH;
+  if (IsMissing(value)) return DISP_E_PARAMNOTOPTIONAL;
+  return VariantChangeType(&converted.value, &value, 0, type);
+}
+
+std::u16string TextOf(BSTR text) {
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
+}
+
+enum class CellKind { kClear, kNumber, kText, kBoolean, kUnstorable, kUnknownType };
+
+// How a cell keeps a value of each base type.
+CellKind CellKindOf(VARTYPE vt) {
+  if (vt & VT_ARRAY) return CellKind::kUnstorable;
+  switch (vt) {
+    case VT_EMPTY:
+    case VT_NULL: return CellKind::kClear;
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_I8:
+    case VT_UI8:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_DECIMAL: return CellKind::kNumber;
+    case VT_BSTR: return CellKind::kText;
+    case VT_BOOL: return CellKind::kBoolean;
+    case VT_ERROR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN: return CellKind::kUnstorable;
+    default: return CellKind::kUnknownType;
+  }
+}
+
+}  // namespace
+
+bool IsMissing(const VARIANT& argument) { return argument.vt == VT_ERROR && argument.scode == DISP_E_PARAMNOTFOUND; }
+
+bool IsText(const VARIANT& argument) {
+  VARIANT value;
+  return SUCCEEDED(ByValue(argument, value)) && value.vt == VT_BSTR;
+}
+
+HRESULT ReadInteger(const VARIANT& argument, int32_t& value) {
+  Converted converted;
+  if (HRESULT hr = Convert(argument, VT_I4, converted); FAILED(hr)) return hr;
+  value = converted.value.lVal;
+  return S_OK;
+}
+
+HRESULT ReadBoolean(const VARIANT& argument, bool& value) {
+  Converted converted;
+  if (HRESULT hr = Convert(argument, VT_BOOL, converted); FAILED(hr)) return hr;
+  value = converted.value.boolVal != VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT ReadText(const VARIANT& argument, std::u16string& value) {
+  Converted converted;
+  if (HRESULT hr = Convert(argument, VT_BSTR, converted); FAILED(hr)) return hr;
+  value = TextOf(converted.value.bstrVal);
+  return S_OK;
+}
+
+HRESULT ReadCellValue(const VARIANT& argument, xls::CellValue& value) {
+  VARIANT plain;
+  if (HRESULT hr = ByValue(argument, plain); FAILED(hr)) return hr;
+  if (IsMissing(plain)) return DISP_E_PARAMNOTOPTIONAL;
+  switch (CellKindOf(plain.vt)) {
+    case CellKind::kClear: value = std::monostate{}; return S_OK;
+    case CellKind::kText: value = TextOf(plain.bstrVal); return S_OK;
+    case CellKind::kBoolean: value = plain.boolVal != VARIANT_FALSE; return S_OK;
+    case CellKind::kNumber: {
+      Converted converted;
+      if (HRESULT hr = Convert(plain, VT_R8, converted); FAILED(hr)) return hr;
+      // A sheet holds finite numbers only.
+      if (!std::isfinite(converted.value.dblVal)) return DISP_E_OVERFLOW;
+      value = converted.value.dblVal;
+      return S_OK;
+    }
+    case CellKind::kUnstorable: return DISP_E_TYPEMISMATCH;
+    case CellKind::kUnknownType: return DISP_E_BADVARTYPE;
+  }
+  return DISP_E_BADVARTYPE;
+}
+
+}  // namespace spreadsheet

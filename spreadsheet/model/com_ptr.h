@@ -1,0 +1,48 @@
+// An owning reference to a COM interface: it holds exactly one reference while
+// non-null and releases it when reset, reassigned or destroyed, so no code
+// pairs AddRef and Release by hand.
+#pragma once
+
+#include <utility>
+
+#include "platform.h"
+
+template <class Interface>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr& other) : pointer_(other.pointer_) {
+    if (pointer_ != nullptr) pointer_->AddRef();
+  }
+  ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+  ComPtr& operator=(ComPtr other) noexcept {
+    std::swap(pointer_, other.pointer_);
+    return *this;
+  }
+  ~ComPtr() { Reset(); }
+
+  // Takes over a reference the caller already owns (a new object's first one).
+  static ComPtr Adopt(Interface* owned) {
+    ComPtr result;
+    result.pointer_ = owned;
+    return result;
+  }
+  // Adds a reference of its own to a borrowed pointer.
+  static ComPtr Share(Interface* borrowed) {
+    if (borrowed != nullptr) borrowed->AddRef();
+    return Adopt(borrowed);
+  }
+
+  void Reset() {
+    if (Interface* old = std::exchange(pointer_, nullptr)) old->Release();
+  }
+  // Hands the reference to a caller that will own it, such as an out parameter.
+  Interface* Detach() { return std::exchange(pointer_, nullptr); }
+
+  Interface* Get() const { return pointer_; }
+  Interface* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+
+ private:
+  Interface* pointer_ = nullptr;
+};

@@ -1,0 +1,233 @@
+#include "conversation_trace.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace spreadsheet {
+namespace {
+
+void AppendHex(std::string& out, uint32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+// Every unit outside printable ASCII is escaped, so the line keeps the exact
+// UTF-16 code units, lone surrogates included.
+void AppendString(std::string& out, std::u16string_view text) {
+  out.push_back('"');
+  for (char16_t unit : text) {
+    if (unit == u'"' || unit == u'\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(unit));
+    } else if (unit >= 0x20 && unit < 0x7F) {
+      out.push_back(static_cast<char>(unit));
+    } else {
+      out += "\\u";
+      AppendHex(out, unit, 4);
+    }
+  }
+  out.push_back('"');
+}
+
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  if constexpr (std::is_floating_point_v<Number>) {
+    // JSON has no words for these.
+    if (std::isnan(value)) return out.append("\"NaN\""), void();
+    if (std::isinf(value)) return out.append(value > 0 ? "\"Infinity\"" : "\"-Infinity\""), void();
+  }
+  char buffer[32];
+  // Without a format, to_chars gives the shortest text that reads back exactly.
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, end);
+}
+
+void AppendCurrency(std::string& out, int64_t scaled) {
+  // Ten-thousandths, written exactly.
+  uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+  if (scaled < 0) out.push_back('-');
+  AppendNumber(out, magnitude / 10000);
+  std::string fraction = std::to_string(magnitude % 10000 + 10000);
+  out += "." + fraction.substr(1);
+}
+
+const char* TypeName(VARTYPE base) {
+  switch (base) {
+    case VT_EMPTY: return "VT_EMPTY";
+    case VT_NULL: return "VT_NULL";
+    case VT_I2: return "VT_I2";
+    case VT_I4: return "VT_I4";
+    case VT_R4: return "VT_R4";
+    case VT_R8: return "VT_R8";
+    case VT_CY: return "VT_CY";
+    case VT_DATE: return "VT_DATE";
+    case VT_BSTR: return "VT_BSTR";
+    case VT_DISPATCH: return "VT_DISPATCH";
+    case VT_ERROR: return "VT_ERROR";
+    case VT_BOOL: return "VT_BOOL";
+    case VT_VARIANT: return "VT_VARIANT";
+    case VT_UNKNOWN: return "VT_UNKNOWN";
+    case VT_DECIMAL: return "VT_DECIMAL";
+    case VT_I1: return "VT_I1";
+    case VT_UI1: return "VT_UI1";
+    case VT_UI2: return "VT_UI2";
+    case VT_UI4: return "VT_UI4";
+    case VT_I8: return "VT_I8";
+    case VT_UI8: return "VT_UI8";
+    case VT_INT: return "VT_INT";
+    case VT_UINT: return "VT_UINT";
+    default: return nullptr;
+  }
+}
+
+void AppendType(std::string& out, VARTYPE vt) {
+  out.push_back('"');
+  if (vt & VT_ARRAY) out += "VT_ARRAY|";
+  if (vt & VT_BYREF) out += "VT_BYREF|";
+  VARTYPE base = vt & ~(VT_ARRAY | VT_BYREF);
+  if (const char* name = TypeName(base)) {
+    out += name;
+  } else {
+    out += "0x";
+    AppendHex(out, base, 4);
+  }
+  out.push_back('"');
+}
+
+std::u16string_view TextOf(BSTR text) {
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
+}
+
+// The value a variant holds, read from `data` (the variant's own union or,
+// by reference, what it points at); false when the type carries no value here.
+bool AppendValue(std::string& out, VARTYPE base, const void* data) {
+  auto read = [data]<class T>(T) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+  };
+  switch (base) {
+    case VT_I1: AppendNumber(out, read(int8_t{})); return true;
+    case VT_UI1: AppendNumber(out, read(uint8_t{})); return true;
+    case VT_I2: AppendNumber(out, read(int16_t{})); return true;
+    case VT_UI2: AppendNumber(out, read(uint16_t{})); return true;
+    case VT_I4:
+    case VT_INT: AppendNumber(out, read(int32_t{})); return true;
+    case VT_UI4:
+    case VT_UINT: AppendNumber(out, read(uint32_t{})); return true;
+    case VT_I8: AppendNumber(out, read(int64_t{})); return true;
+    case VT_UI8: AppendNumber(out, read(uint64_t{})); return true;
+    case VT_R4: AppendNumber(out, read(float{})); return true;
+    case VT_R8:
+    case VT_DATE: AppendNumber(out, read(double{})); return true;
+    case VT_CY: AppendCurrency(out, read(int64_t{})); return true;
+    case VT_BSTR: AppendString(out, TextOf(read(BSTR{}))); return true;
+    case VT_ERROR:
+      out.push_back('"');
+      AppendHex(out, static_cast<uint32_t>(read(int32_t{})), 8);
+      out.push_back('"');
+      return true;
+    case VT_BOOL: {
+      int16_t value = read(int16_t{});
+      if (value == VARIANT_TRUE || value == VARIANT_FALSE)
+        out += value ? "true" : "false";
+      else
+        AppendNumber(out, value);
+      return true;
+    }
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+      // An object is named only by whether it is there: pointers differ between runs.
+      out += read(static_cast<void*>(nullptr)) != nullptr ? "\"object\"" : "null";
+      return true;
+    default: return false;
+  }
+}
+
+void AppendArgument(std::string& out, const VARIANT& argument) {
+  out += "{\"type\":";
+  AppendType(out, argument.vt);
+  VARTYPE base = argument.vt & ~VT_BYREF;
+  const void* data = &argument.llVal;
+  if (argument.vt & VT_BYREF) data = argument.byref;
+  if (data != nullptr && !(argument.vt & VT_ARRAY)) {
+    if (base == VT_VARIANT && (argument.vt & VT_BYREF)) {
+      out += ",\"value\":";
+      AppendArgument(out, *static_cast<const VARIANT*>(data));
+    } else {
+      std::string value;
+      if (AppendValue(value, base, data)) out += ",\"value\":" + value;
+    }
+  }
+  out.push_back('}');
+}
+
+void AppendKind(std::string& out, WORD kind) {
+  static constexpr struct {
+    WORD flag;
+    const char* name;
+  } kKinds[] = {{DISPATCH_METHOD, "method"},
+                {DISPATCH_PROPERTYGET, "get"},
+                {DISPATCH_PROPERTYPUT, "put"},
+                {DISPATCH_PROPERTYPUTREF, "putref"}};
+  std::string names;
+  WORD rest = kind;
+  for (const auto& [flag, name] : kKinds) {
+    if (!(kind & flag)) continue;
+    if (!names.empty()) names.push_back('|');
+    names += name;
+    rest &= ~flag;
+  }
+  if (rest != 0 || kind == 0) {
+    if (!names.empty()) names.push_back('|');
+    names += "0x";
+    AppendHex(names, rest, 4);
+  }
+  out += "\"" + names + "\"";
+}
+
+}  // namespace
+
+std::string TraceLine(const TracedCall& call) {
+  std::string line = "{\"object\":";
+  AppendString(line, call.object);
+  line += ",\"dispid\":";
+  AppendNumber(line, call.member);
+  line += ",\"kind\":";
+  AppendKind(line, call.kind);
+  line += ",\"args\":[";
+  const DISPPARAMS* params = call.params;
+  bool argumentsReadable = params != nullptr && (params->cArgs == 0 || params->rgvarg != nullptr);
+  for (UINT i = 0; argumentsReadable && i < params->cArgs; ++i) {
+    if (i > 0) line.push_back(',');
+    AppendArgument(line, params->rgvarg[i]);
+  }
+  line += "],\"named\":[";
+  bool namesReadable = params != nullptr && (params->cNamedArgs == 0 || params->rgdispidNamedArgs != nullptr) &&
+                       params->cNamedArgs <= params->cArgs;
+  for (UINT i = 0; namesReadable && i < params->cNamedArgs; ++i) {
+    if (i > 0) line.push_back(',');
+    AppendNumber(line, params->rgdispidNamedArgs[i]);
+  }
+  line += "],\"hresult\":\"";
+  AppendHex(line, static_cast<uint32_t>(call.result), 8);
+  line.push_back('"');
+  if (call.argumentError) {
+    line += ",\"argErr\":";
+    AppendNumber(line, *call.argumentError);
+  }
+  line.push_back('}');
+  return line;
+}
+
+ConversationTrace::ConversationTrace(const std::filesystem::path& file)
+    : out_(file, std::ios::binary | std::ios::trunc) {}
+
+void ConversationTrace::Record(const TracedCall& call) {
+  out_ << TraceLine(call) << '\n' << std::flush;
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,112 @@
+// The IUnknown and IDispatch of every automation object of the server. An
+// object names its dispatch table (`kMembers`) and its trace name
+// (`TraceName()`); Invoke looks the member up in the table and runs its
+// handler once the call has passed the contract checks.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "com_ptr.h"
+#include "invoke_contract.h"
+#include "member_table.h"
+#include "server_context.h"
+
+namespace spreadsheet {
+
+template <class Object>
+class DispatchObject : public IDispatch {
+ public:
+  DispatchObject(const DispatchObject&) = delete;
+  DispatchObject& operator=(const DispatchObject&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+      AddRef();
+      *object = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+  // Every reference a client holds counts towards the server's lifetime; the
+  // server itself never holds its automation objects.
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    application_->server->lifetime->AddReference();
+    return ++references_;
+  }
+
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    // The lifetime outlives this object, so its listener runs after the delete.
+    std::shared_ptr<ServerLifetime> lifetime = application_->server->lifetime;
+    if (left == 0) delete static_cast<Object*>(this);
+    lifetime->ReleaseReference();
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+
+  // The first name is a member's; the others would be its parameters' names,
+  // and no member has named parameters.
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT nameCount, LCID,
+                                          DISPID* ids) override {
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (nameCount == 0) return S_OK;
+    if (names == nullptr || ids == nullptr) return E_INVALIDARG;
+    for (UINT i = 0; i < nameCount; ++i) ids[i] = DISPID_UNKNOWN;
+    for (const auto& row : Object::kMembers) {
+      if (NameMatches(row.shape.name, names[0])) ids[0] = row.shape.id;
+    }
+    return (ids[0] == DISPID_UNKNOWN || nameCount > 1) ? DISP_E_UNKNOWNNAME : S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD kind, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
+    const Member<Object>* row = nullptr;
+    for (const auto& candidate : Object::kMembers) {
+      if (candidate.shape.id == member && ServesKind(candidate.shape, kind)) row = &candidate;
+    }
+    auto* self = static_cast<Object*>(this);
+    ConversationTrace* trace = application_->server->trace.get();
+    std::u16string name = trace != nullptr ? self->TraceName() : std::u16string();
+    return InvokeChecked({member, &riid, kind, params, result, exception, argumentError},
+                         row != nullptr ? &row->shape : nullptr,
+                         [&](MemberCall& call) { return (self->*(row->handler))(call); }, trace, name);
+  }
+
+ protected:
+  explicit DispatchObject(std::shared_ptr<ApplicationContext> application) : application_(std::move(application)) {
+    application_->server->lifetime->AddReference();
+  }
+  ~DispatchObject() = default;
+
+  ApplicationContext& Application() const { return *application_; }
+  const std::shared_ptr<ApplicationContext>& SharedApplication() const { return application_; }
+
+ private:
+  std::shared_ptr<ApplicationContext> application_;
+  ULONG references_ = 1;
+};
+
+// A new automation object with the one reference its caller receives.
+template <class Object, class... Arguments>
+ComPtr<IDispatch> MakeObject(Arguments&&... arguments) {
+  return ComPtr<IDispatch>::Adopt(new Object(std::forward<Arguments>(arguments)...));
+}
+
+}  // namespace spreadsheet

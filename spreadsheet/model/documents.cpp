@@ -1,0 +1,70 @@
+#include "documents.h"
+
+#include <algorithm>
+
+namespace spreadsheet {
+namespace {
+
+constexpr int kSheetsInNewWorkbook = 3;
+
+std::u16string Numbered(std::u16string_view stem, int number) {
+  std::u16string name(stem);
+  for (char digit : std::to_string(number)) name.push_back(static_cast<char16_t>(digit));
+  return name;
+}
+
+char16_t FoldAsciiCase(char16_t unit) { return (unit >= u'a' && unit <= u'z') ? unit - u'a' + u'A' : unit; }
+
+}  // namespace
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return std::ranges::equal(a, b, [](char16_t x, char16_t y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
+}
+
+std::shared_ptr<Workbook> Workbook::Create(std::u16string name, int sheetCount) {
+  auto workbook = std::make_shared<Workbook>(std::move(name));
+  for (int i = 0; i < sheetCount; ++i) workbook->sheets_.push_back(workbook->NewSheet());
+  return workbook;
+}
+
+std::shared_ptr<Sheet> Workbook::NewSheet() {
+  auto sheet = std::make_shared<Sheet>();
+  sheet->data.name = Numbered(u"Sheet", ++sheetsMade_);
+  sheet->workbook = weak_from_this();
+  return sheet;
+}
+
+std::shared_ptr<Sheet> Workbook::AddSheet() {
+  // Inserted at the active place, the new sheet is active and the old one follows it.
+  auto sheet = NewSheet();
+  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(active_), sheet);
+  return sheet;
+}
+
+xls::WorkbookData Workbook::Contents() const {
+  xls::WorkbookData contents;
+  contents.sheets.reserve(sheets_.size());
+  for (const auto& sheet : sheets_) contents.sheets.push_back(sheet->data);
+  return contents;
+}
+
+std::shared_ptr<Workbook> Documents::AddWorkbook() {
+  auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), kSheetsInNewWorkbook);
+  workbooks_.push_back(workbook);
+  active_ = workbook;
+  return workbook;
+}
+
+void Documents::Close(const Workbook& workbook) {
+  std::erase_if(workbooks_, [&](const auto& open) { return open.get() == &workbook; });
+  if (active_.get() == &workbook) active_ = workbooks_.empty() ? nullptr : workbooks_.back();
+}
+
+void Documents::CloseAll() {
+  workbooks_.clear();
+  active_ = nullptr;
+}
+
+std::shared_ptr<Workbook> Documents::Active() const { return active_; }
+
+}  // namespace spreadsheet

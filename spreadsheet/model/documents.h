@@ -1,0 +1,78 @@
+// The workbooks the server keeps in memory, with the naming and activation
+// rules of the application it stands for. Nothing here knows of IDispatch:
+// the automation objects are thin views that find their document through a
+// weak reference, so a closed workbook simply stops existing for them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook_data.h"
+
+namespace spreadsheet {
+
+class Workbook;
+
+struct Sheet {
+  xls::SheetData data;
+  std::weak_ptr<Workbook> workbook;
+};
+
+class Workbook : public std::enable_shared_from_this<Workbook> {
+ public:
+  // A new workbook with sheets "Sheet1" to "Sheet<sheetCount>" in order, the first active.
+  static std::shared_ptr<Workbook> Create(std::u16string name, int sheetCount);
+  explicit Workbook(std::u16string name) : name_(std::move(name)) {}
+
+  const std::u16string& Name() const { return name_; }
+  // A saved workbook takes the name of its file.
+  void Rename(std::u16string name) { name_ = std::move(name); }
+
+  const std::vector<std::shared_ptr<Sheet>>& Sheets() const { return sheets_; }
+  std::shared_ptr<Sheet> ActiveSheet() const { return sheets_.at(active_); }
+  // "Sheet1", "Sheet2", … in the order they are made, never reusing a number;
+  // the new sheet goes before the active one and becomes active.
+  std::shared_ptr<Sheet> AddSheet();
+
+  // The cell data of every sheet in tab order, as the file writer takes it.
+  xls::WorkbookData Contents() const;
+
+ private:
+  std::shared_ptr<Sheet> NewSheet();
+
+  std::u16string name_;
+  std::vector<std::shared_ptr<Sheet>> sheets_;
+  std::size_t active_ = 0;
+  int sheetsMade_ = 0;
+};
+
+// The application's documents: its open workbooks and which one is active.
+// Each workbook has one window, so the active workbook's window is the active
+// window and closing a window closes its workbook.
+class Documents {
+ public:
+  // "Book1", "Book2", … never reusing a number; three sheets; becomes active.
+  std::shared_ptr<Workbook> AddWorkbook();
+  // The most recently opened of the remaining workbooks becomes active.
+  void Close(const Workbook& workbook);
+  void CloseAll();
+
+  const std::vector<std::shared_ptr<Workbook>>& Workbooks() const { return workbooks_; }
+  // Null when no workbook is open.
+  std::shared_ptr<Workbook> Active() const;
+
+  bool visible = false;
+
+ private:
+  std::vector<std::shared_ptr<Workbook>> workbooks_;  // in the order they were opened
+  std::shared_ptr<Workbook> active_;
+  int booksMade_ = 0;
+};
+
+// Names compare as the application compares them: ignoring ASCII case.
+bool SameName(std::u16string_view a, std::u16string_view b);
+
+}  // namespace spreadsheet

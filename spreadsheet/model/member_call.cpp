@@ -1,0 +1,132 @@
+#include "member_call.h"
+
+#include <algorithm>
+#include <cstring>
+#include <variant>
+
+#include "argument_values.h"
+#include "documents.h"
+
+namespace spreadsheet {
+
+static_assert(sizeof(OLECHAR) == sizeof(char16_t), "OLECHAR is a UTF-16 code unit");
+
+BSTR AllocText(std::u16string_view text) {
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
+}
+
+namespace {
+
+// A fresh result; what the slot held before belongs to the caller.
+void SetResult(VARIANT* result, VARTYPE type) {
+  VariantInit(result);
+  result->vt = type;
+}
+
+}  // namespace
+
+HRESULT MemberCall::ReadInteger(unsigned k, int32_t& value) {
+  HRESULT hr = spreadsheet::ReadInteger(Argument(k), value);
+  return FAILED(hr) ? Blame(ArgumentSlot(k), hr) : S_OK;
+}
+
+HRESULT MemberCall::ReadText(unsigned k, std::u16string& value) {
+  HRESULT hr = spreadsheet::ReadText(Argument(k), value);
+  return FAILED(hr) ? Blame(ArgumentSlot(k), hr) : S_OK;
+}
+
+HRESULT MemberCall::ReadIndex(unsigned k, int32_t low, int32_t high, int32_t& index) {
+  HRESULT hr = ReadInteger(k, index);
+  // A number too large for an integer is as much outside as any other.
+  if (hr == DISP_E_OVERFLOW || (SUCCEEDED(hr) && (index < low || index > high)))
+    return Blame(ArgumentSlot(k), DISP_E_BADINDEX);
+  return hr;
+}
+
+HRESULT MemberCall::ReadItem(unsigned k, const std::vector<std::u16string>& names, std::size_t& position) {
+  if (IsText(Argument(k))) {
+    std::u16string name;
+    if (HRESULT hr = ReadText(k, name); FAILED(hr)) return hr;
+    auto found = std::ranges::find_if(names, [&](const std::u16string& candidate) { return SameName(candidate, name); });
+    if (found == names.end()) return Blame(ArgumentSlot(k), DISP_E_BADINDEX);
+    position = static_cast<std::size_t>(found - names.begin());
+    return S_OK;
+  }
+  int32_t index = 0;
+  if (HRESULT hr = ReadIndex(k, 1, static_cast<int32_t>(names.size()), index); FAILED(hr)) return hr;
+  position = static_cast<std::size_t>(index - 1);
+  return S_OK;
+}
+
+HRESULT MemberCall::ReadValueBoolean(bool& value) {
+  HRESULT hr = spreadsheet::ReadBoolean(Value(), value);
+  return FAILED(hr) ? Blame(0, hr) : S_OK;
+}
+
+HRESULT MemberCall::ReadValueCell(xls::CellValue& value) {
+  HRESULT hr = spreadsheet::ReadCellValue(Value(), value);
+  return FAILED(hr) ? Blame(0, hr) : S_OK;
+}
+
+HRESULT MemberCall::Raise(std::u16string_view description, HRESULT code) {
+  if (exception_ != nullptr) {
+    std::memset(exception_, 0, sizeof *exception_);
+    exception_->bstrSource = AllocText(kApplicationName);
+    exception_->bstrDescription = AllocText(description);
+    exception_->scode = code;
+  }
+  return DISP_E_EXCEPTION;
+}
+
+HRESULT MemberCall::ReturnObject(ComPtr<IDispatch> object) {
+  if (result_ == nullptr) return S_OK;
+  SetResult(result_, VT_DISPATCH);
+  result_->pdispVal = object.Detach();
+  return S_OK;
+}
+
+HRESULT MemberCall::ReturnNumber(double value) {
+  if (result_ == nullptr) return S_OK;
+  SetResult(result_, VT_R8);
+  result_->dblVal = value;
+  return S_OK;
+}
+
+HRESULT MemberCall::ReturnInteger(int32_t value) {
+  if (result_ == nullptr) return S_OK;
+  SetResult(result_, VT_I4);
+  result_->lVal = value;
+  return S_OK;
+}
+
+HRESULT MemberCall::ReturnText(std::u16string_view value) {
+  if (result_ == nullptr) return S_OK;
+  BSTR text = AllocText(value);
+  if (text == nullptr) return E_OUTOFMEMORY;
+  SetResult(result_, VT_BSTR);
+  result_->bstrVal = text;
+  return S_OK;
+}
+
+HRESULT MemberCall::ReturnBoolean(bool value) {
+  if (result_ == nullptr) return S_OK;
+  SetResult(result_, VT_BOOL);
+  result_->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT MemberCall::ReturnCell(const xls::CellValue& value) {
+  struct {
+    MemberCall& call;
+    HRESULT operator()(std::monostate) const {
+      if (call.result_ != nullptr) SetResult(call.result_, VT_EMPTY);
+      return S_OK;
+    }
+    HRESULT operator()(double number) const { return call.ReturnNumber(number); }
+    HRESULT operator()(const std::u16string& text) const { return call.ReturnText(text); }
+    HRESULT operator()(bool boolean) const { return call.ReturnBoolean(boolean); }
+  } visitor{*this};
+  return std::visit(visitor, value);
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,14 @@
+#include "previewing.h"
+
+#include "utf8_text.h"
+
+namespace spreadsheet {
+
+HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet) {
+  if (!settings.previewRenderer) return S_OK;
+  std::string failure = settings.previewRenderer(settings.previewFolder, workbook.Name(), sheet.data);
+  if (!failure.empty()) return call.Raise(FromUtf8(failure));
+  return S_OK;
+}
+
+}  // namespace spreadsheet

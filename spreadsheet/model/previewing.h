@@ -1,0 +1,13 @@
+// PrintPreview: a sheet's print pages rendered into the preview folder by the
+// renderer the host supplied; without a renderer nothing is shown.
+#pragma once
+
+#include "documents.h"
+#include "member_call.h"
+#include "server_settings.h"
+
+namespace spreadsheet {
+
+HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet);
+
+}  // namespace spreadsheet

@@ -1,0 +1,11 @@
+#include "server_settings.h"
+
+namespace spreadsheet {
+
+ServerSettings ResolveSettings(ServerSettings settings) {
+  if (settings.workingFolder.empty()) settings.workingFolder = std::filesystem::current_path();
+  if (settings.previewFolder.empty()) settings.previewFolder = settings.workingFolder;
+  return settings;
+}
+
+}  // namespace spreadsheet

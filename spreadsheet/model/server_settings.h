@@ -1,0 +1,33 @@
+// What the host of the server decides: where files go and whether the
+// conversation is traced.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "workbook_data.h"
+
+namespace spreadsheet {
+
+// Renders one sheet's print pages into `folder`; gives an English message
+// naming the cause on failure, empty on success. The host supplies it where a
+// renderer exists; without one PrintPreview shows nothing and succeeds.
+using PreviewRenderer = std::function<std::string(const std::filesystem::path& folder,
+                                                  const std::u16string& workbookName, const xls::SheetData& sheet)>;
+
+struct ServerSettings {
+  // Relative SaveAs names resolve against it; empty: the current directory
+  // when the server is registered.
+  std::filesystem::path workingFolder;
+  // Where print preview pages go; empty: the working folder.
+  std::filesystem::path previewFolder;
+  // One JSON line per Invoke is appended here; empty: no trace.
+  std::filesystem::path traceFile;
+  PreviewRenderer previewRenderer;
+};
+
+// The settings with the defaults filled in.
+ServerSettings ResolveSettings(ServerSettings settings);
+
+}  // namespace spreadsheet

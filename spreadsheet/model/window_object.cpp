@@ -1,0 +1,19 @@
+#include "window_object.h"
+
+#include "workbook_object.h"
+
+namespace spreadsheet {
+
+namespace {
+
+constexpr Member<WindowObject> kTable[] = {
+    {{"Close", 0x115, kMethod, 0, 0}, &WindowObject::Close},
+};
+
+}  // namespace
+
+const std::span<const Member<WindowObject>> WindowObject::kMembers = kTable;
+
+HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application().documents, workbook_); }
+
+}  // namespace spreadsheet

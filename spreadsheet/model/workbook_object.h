@@ -1,0 +1,30 @@
+// Workbook: its worksheets, SaveAs, PrintPreview, Close and Name.
+#pragma once
+
+#include "dispatch_object.h"
+#include "document_ref.h"
+
+namespace spreadsheet {
+
+class WorkbookObject final : public DispatchObject<WorkbookObject> {
+ public:
+  WorkbookObject(std::shared_ptr<ApplicationContext> application, const std::shared_ptr<Workbook>& workbook)
+      : DispatchObject(std::move(application)), workbook_(workbook) {}
+
+  static const std::span<const Member<WorkbookObject>> kMembers;
+  std::u16string TraceName() const { return u"Workbook " + workbook_.Name(); }
+
+  HRESULT GetWorksheets(MemberCall& call);
+  HRESULT SaveAs(MemberCall& call);
+  HRESULT PrintPreview(MemberCall& call);
+  HRESULT Close(MemberCall& call);
+  HRESULT GetName(MemberCall& call);
+
+ private:
+  DocumentRef<Workbook> workbook_;
+};
+
+// Closes a workbook, as its Close and its window's Close do.
+HRESULT CloseWorkbook(MemberCall& call, Documents& documents, const DocumentRef<Workbook>& workbook);
+
+}  // namespace spreadsheet

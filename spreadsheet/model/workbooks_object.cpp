@@ -1,0 +1,37 @@
+#include "workbooks_object.h"
+
+#include "workbook_object.h"
+
+namespace spreadsheet {
+
+namespace {
+
+constexpr Member<WorkbooksObject> kTable[] = {
+    {{"Add", 0xB5, kMethod, 0, 0}, &WorkbooksObject::Add},
+    {{"Count", 0x76, kGet, 0, 0}, &WorkbooksObject::GetCount},
+    {{"Item", 0xAA, kGet, 1, 1}, &WorkbooksObject::GetItem},
+    {{"_Default", DISPID_VALUE, kGet, 1, 1}, &WorkbooksObject::GetItem},
+};
+
+}  // namespace
+
+const std::span<const Member<WorkbooksObject>> WorkbooksObject::kMembers = kTable;
+
+HRESULT WorkbooksObject::Add(MemberCall& call) {
+  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), Application().documents.AddWorkbook()));
+}
+
+HRESULT WorkbooksObject::GetCount(MemberCall& call) {
+  return call.ReturnInteger(static_cast<int32_t>(Application().documents.Workbooks().size()));
+}
+
+HRESULT WorkbooksObject::GetItem(MemberCall& call) {
+  const auto& workbooks = Application().documents.Workbooks();
+  std::vector<std::u16string> names;
+  for (const auto& workbook : workbooks) names.push_back(workbook->Name());
+  std::size_t position = 0;
+  if (HRESULT hr = call.ReadItem(0, names, position); FAILED(hr)) return hr;
+  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), workbooks[position]));
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,21 @@
+// Workbooks: the open workbooks of the application, and Add.
+#pragma once
+
+#include "dispatch_object.h"
+
+namespace spreadsheet {
+
+class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
+ public:
+  explicit WorkbooksObject(std::shared_ptr<ApplicationContext> application)
+      : DispatchObject(std::move(application)) {}
+
+  static const std::span<const Member<WorkbooksObject>> kMembers;
+  std::u16string TraceName() const { return u"Workbooks"; }
+
+  HRESULT Add(MemberCall& call);
+  HRESULT GetCount(MemberCall& call);
+  HRESULT GetItem(MemberCall& call);
+};
+
+}  // namespace spreadsheet

@@ -1,0 +1,26 @@
+// Worksheet: its cells, PrintPreview, SaveAs (of its workbook) and Name.
+#pragma once
+
+#include "dispatch_object.h"
+#include "document_ref.h"
+
+namespace spreadsheet {
+
+class WorksheetObject final : public DispatchObject<WorksheetObject> {
+ public:
+  WorksheetObject(std::shared_ptr<ApplicationContext> application, const std::shared_ptr<Sheet>& sheet)
+      : DispatchObject(std::move(application)), sheet_(sheet) {}
+
+  static const std::span<const Member<WorksheetObject>> kMembers;
+  std::u16string TraceName() const { return u"Worksheet " + sheet_.Name(); }
+
+  HRESULT GetCells(MemberCall& call);
+  HRESULT PrintPreview(MemberCall& call);
+  HRESULT SaveAs(MemberCall& call);
+  HRESULT GetName(MemberCall& call);
+
+ private:
+  DocumentRef<Sheet> sheet_;
+};
+
+}  // namespace spreadsheet

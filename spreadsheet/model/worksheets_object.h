@@ -1,0 +1,25 @@
+// Worksheets: the sheets of a workbook in tab order, and Add.
+#pragma once
+
+#include "dispatch_object.h"
+#include "document_ref.h"
+
+namespace spreadsheet {
+
+class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
+ public:
+  WorksheetsObject(std::shared_ptr<ApplicationContext> application, const std::shared_ptr<Workbook>& workbook)
+      : DispatchObject(std::move(application)), workbook_(workbook) {}
+
+  static const std::span<const Member<WorksheetsObject>> kMembers;
+  std::u16string TraceName() const { return u"Worksheets " + workbook_.Name(); }
+
+  HRESULT Add(MemberCall& call);
+  HRESULT GetCount(MemberCall& call);
+  HRESULT GetItem(MemberCall& call);
+
+ private:
+  DocumentRef<Workbook> workbook_;
+};
+
+}  // namespace spreadsheet
