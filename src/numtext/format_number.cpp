@@ -11,12 +11,6 @@
 
 namespace {
 
-// Every item shows at most one character, except the place that shows all
-// the remaining digits and the exponent place that shows the rest of the
-// exponent; a ',' comes at most once per three digits or places, and one '-'.
-constexpr int kMaxShownDigits = kMaxDigitString + 1;
-constexpr int kMaxResult = kMaxMaskItems + kMaxShownDigits + (kMaxMaskItems + kMaxShownDigits) / 3 + 1 + kMaxExponentText;
-
 constexpr char kMinusSign[] = {'-'};
 constexpr auto kForcedZeros = [] {
   std::array<char, kMaxMaskItems> zeros{};
@@ -29,11 +23,11 @@ class ReverseText {
  public:
   void Prepend(char c) { chars_[--begin_] = c; }
   const char* Data() const { return chars_ + begin_; }
-  int Length() const { return kMaxResult - begin_; }
+  int Length() const { return kLongestFormattedText - begin_; }
 
  private:
-  char chars_[kMaxResult];
-  int begin_ = kMaxResult;
+  char chars_[kLongestFormattedText];
+  int begin_ = kLongestFormattedText;
 };
 
 // Characters handed to the places, taken from the right end.

@@ -3,6 +3,15 @@
 
 #include "ansi_text.h"
 #include "error_state.h"
+#include "mask_digits.h"
+#include "mask_template.h"
+
+// The longest text a mask can give: every item shows at most one character,
+// except the place that shows all remaining digits and the exponent place
+// that shows the rest of the exponent; a ',' comes at most once per three
+// digits or places, and one '-'.
+inline constexpr int kLongestFormattedText =
+    kMaxMaskItems + (kMaxDigitString + 1) + (kMaxMaskItems + kMaxDigitString + 1) / 3 + 1 + kMaxExponentText;
 
 // The text of value laid out by mask; an empty mask, or an empty section for
 // the value, gives its plain number text. The mask is released on every

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string Format(long double value, const std::string& mask) {
-  ErrorState errors;
-  const std::string text = TakeText(FormatNumber(value, MakeText(mask), errors));
-  EXPECT_EQ(errors.Count(), 0);
-  return text;
-}
-
 // The first `count` digits of value: its 18 significant digits, then zeros.
 std::string LeadingDigits(long double value, int count) {
   char raw[20];

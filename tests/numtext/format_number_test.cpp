@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string Format(long double value, const std::string& mask) {
-  ErrorState errors;
-  const std::string text = TakeText(FormatNumber(value, MakeText(mask), errors));
-  EXPECT_EQ(errors.Count(), 0);
-  return text;
-}
-
 struct FormatCase {
   const char* name;
   long double value;

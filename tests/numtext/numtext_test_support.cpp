@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
+#include "format_number.h"
+
 namespace {
 
 HeapCounts counts;
@@ -54,6 +58,13 @@ std::string GroupThousands(const std::string& digits) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+std::string Format(long double value, const std::string& mask) {
+  ErrorState errors;
+  const std::string text = TakeText(FormatNumber(value, MakeText(mask), errors));
+  EXPECT_EQ(errors.Count(), 0) << "error " << errors.Last();
+  return text;
 }
 
 long double ExtendedFromBits(uint16_t signAndExponent, uint64_t significand) {

@@ -14,6 +14,10 @@ std::string TakeText(AnsiText text);
 // The digits with ',' between groups of three, counted from the right.
 std::string GroupThousands(const std::string& digits);
 
+// FormatNumber of value under mask, as a string; records a test failure
+// when it reports an error.
+std::string Format(long double value, const std::string& mask);
+
 // An extended value from its sign-and-exponent word and its 64-bit significand.
 long double ExtendedFromBits(uint16_t signAndExponent, uint64_t significand);
 
