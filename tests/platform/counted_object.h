@@ -14,40 +14,40 @@ inline ULONG ReferenceCount(IUnknown* object) {
   return object->Release();
 }
 
-template <typename Self>
-class Counted {
+// IUnknown for an object of one interface, counting live objects of its kind.
+template <typename Interface, const IID& kInterfaceId>
+class Counted : public Interface {
  public:
   static int Alive() { return alive_; }
 
- protected:
-  Counted() { ++alive_; }
-  ~Counted() { --alive_; }
-  ULONG AddReference() { return ++references_; }
-  ULONG ReleaseReference(Self* self) {
-    ULONG left = --references_;
-    if (left == 0) delete self;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> references_{1};
-  static inline std::atomic<int> alive_{0};
-};
-
-class CountedObject : public IDispatch, public Counted<CountedObject> {
- public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = static_cast<IDispatch*>(this);
+    if (riid == IID_IUnknown || riid == kInterfaceId) {
+      *ppv = static_cast<Interface*>(this);
       AddRef();
       return S_OK;
     }
     *ppv = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(this); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  Counted() { ++alive_; }
+  virtual ~Counted() { --alive_; }
+
+ private:
+  std::atomic<ULONG> references_{1};
+  static inline std::atomic<int> alive_{0};
+};
+
+class CountedObject : public Counted<IDispatch, IID_IDispatch> {
+ public:
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -56,20 +56,8 @@ class CountedObject : public IDispatch, public Counted<CountedObject> {
   }
 };
 
-class CountedFactory : public IClassFactory, public Counted<CountedFactory> {
+class CountedFactory : public Counted<IClassFactory, IID_IClassFactory> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *ppv = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(this); }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
     *ppv = nullptr;
