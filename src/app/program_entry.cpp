@@ -9,7 +9,7 @@
 #include "thread_state.h"
 #include "win_main.h"
 
-UINT RunProgram() {
+UINT RunProgram(WinMainRoutine winMain) {
   // A failure here only means that WinMain cannot reach the application.
   CoInitialize(nullptr);
 
@@ -28,7 +28,7 @@ UINT RunProgram() {
   ResetRandomGenerator();
   SetNumericMode();
 
-  int result = WinMain(module, nullptr, commandTail, show);
+  int result = winMain(module, nullptr, commandTail, show);
 
   // WinMain's references are still held; CoUninitialize closes them.
   FreeThreadState();
@@ -36,4 +36,4 @@ UINT RunProgram() {
   return static_cast<UINT>(result);
 }
 
-void ProgramEntry() { ExitProcess(RunProgram()); }
+void ProgramEntry() { ExitProcess(RunProgram(WinMain)); }

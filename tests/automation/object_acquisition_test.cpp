@@ -185,7 +185,7 @@ TEST_F(ObjectAcquisitionTest, FailingAttachReleasesTheOldObjectAndLeavesReferenc
 
 TEST_F(ObjectAcquisitionTest, RunningObjectWithoutTheInterfaceIsStillReleased) {
   RecordingDispatch& running = server_.CreateObject("running");
-  running.RefuseDispatch();
+  server_.RefuseDispatch("running");
   RegisterRunning(running);
   DispatchRef reference;
   GetRunningObject(reference, MakeText(kApplication), IID_IDispatch);
@@ -240,7 +240,8 @@ TEST_F(ObjectAcquisitionTest, AcquisitionReleasesTheProgIdAndClsidTexts) {
   RegisterFactory(kApplicationClass);
   DispatchRef reference;
   HoldNewObject(reference);
-  reference.ReleaseHeld();
+  // Whatever the platform sets up at its first lookup is set up now.
+  GetRunningObject(reference, MakeText(kApplication), IID_IDispatch);
   long before = HeapBlocksInUse();
   GetRunningObject(reference, MakeText(kApplication), IID_IDispatch);
   CreateServerObject(reference, MakeText(kUnregistered), IID_IDispatch);

@@ -139,7 +139,7 @@ TEST_F(AssignObjectTest, SlotWithoutObjectEmptiesReferenceWithoutCalls) {
 }
 
 TEST_F(AssignObjectTest, ObjectWithoutTheInterfaceLeavesReferenceEmpty) {
-  object.RefuseDispatch();
+  server.RefuseDispatch("object");
   VARIANT slot = EmptySlot();
   slot.vt = VT_UNKNOWN;
   slot.punkVal = &object;

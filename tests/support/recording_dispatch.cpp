@@ -37,7 +37,7 @@ RecordingDispatch::RecordingDispatch(RecordingServer& server, int id, std::strin
 HRESULT RecordingDispatch::QueryInterface(REFIID riid, void** ppvObject) {
   ++queries_;
   server_.Note(Event::Type::kQueryInterface, *this);
-  bool known = IsEqualIID(riid, IID_IUnknown) || (IsEqualIID(riid, IID_IDispatch) && !refusesDispatch_);
+  bool known = IsEqualIID(riid, IID_IUnknown) || (IsEqualIID(riid, IID_IDispatch) && server_.refusingKinds_.count(kind_) == 0);
   if (!known) {
     *ppvObject = nullptr;
     return E_NOINTERFACE;

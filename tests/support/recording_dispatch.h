@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,8 +99,6 @@ class RecordingDispatch : public IDispatch {
   int ReleaseCount() const { return releases_; }
   int QueryInterfaceCount() const { return queries_; }
   int GetIDsOfNamesCount() const { return nameLookups_; }
-  // From now on QueryInterface refuses IDispatch (IUnknown still answers).
-  void RefuseDispatch() { refusesDispatch_ = true; }
 
  private:
   RecordingServer& server_;
@@ -110,7 +109,6 @@ class RecordingDispatch : public IDispatch {
   int releases_ = 0;
   int queries_ = 0;
   int nameLookups_ = 0;
-  bool refusesDispatch_ = false;
 };
 
 class RecordingServer {
@@ -125,6 +123,8 @@ class RecordingServer {
   // Every object of that kind answers member with reply; unlisted members
   // answer S_OK and write nothing.
   void Respond(const std::string& kind, DISPID member, Reply reply);
+  // From now on objects of that kind refuse IDispatch; IUnknown still answers.
+  void RefuseDispatch(const std::string& kind) { refusingKinds_.insert(kind); }
 
   const std::vector<InvokeRecord>& Calls() const { return calls_; }
   const std::vector<Event>& Events() const { return events_; }
@@ -139,6 +139,7 @@ class RecordingServer {
 
   std::vector<std::unique_ptr<RecordingDispatch>> objects_;
   std::map<std::pair<std::string, DISPID>, Reply> replies_;
+  std::set<std::string> refusingKinds_;
   std::vector<InvokeRecord> calls_;
   std::vector<Event> events_;
 };
