@@ -8,8 +8,10 @@ if(NOT TARGET fill_workbook)
 endif()
 
 # Without the C runtime there is no exception, type information or unwind
-# support to call into, and no library to guard static locals.
+# support to call into, no library to guard static locals, and no errno for
+# the maths routines to set, so that rint and its kin are x87 instructions.
 set(program_compile_options
+  -fno-math-errno
   -fno-exceptions
   -fno-rtti
   -fno-asynchronous-unwind-tables
@@ -41,6 +43,13 @@ collect_program_libraries(fill_workbook program_targets)
 foreach(target ${program_targets})
   target_compile_options(${target} PRIVATE ${program_compile_options})
 endforeach()
+# libgcc (stack probes, 64-bit division) must follow every library that calls
+# it on the link line.
+foreach(target ${program_targets})
+  if(NOT target STREQUAL "fill_workbook")
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES gcc)
+  endif()
+endforeach()
 
 target_sources(fill_workbook PRIVATE
   ${CMAKE_SOURCE_DIR}/src/app/windows_entry.cpp
@@ -57,5 +66,5 @@ set_property(TARGET fill_workbook APPEND PROPERTY LINK_OPTIONS
   -nostartfiles
   -Wl,-e,_ProcessEntry@0
 )
-# Import libraries only; libgcc is static.
+# Import libraries only, besides the static libgcc.
 target_link_libraries(fill_workbook PRIVATE kernel32 ole32 oleaut32 gcc)

@@ -14,7 +14,7 @@ HRESULT CodeOf(xls::SaveError error) {
   switch (error) {
     case xls::SaveError::kNone: return S_OK;
     case xls::SaveError::kInvalidData: return E_INVALIDARG;
-    case xls::SaveError::kPathNotFound: return MAKE_HRESULT_CODE(0x80070003);  // ERROR_PATH_NOT_FOUND
+    case xls::SaveError::kPathNotFound: return static_cast<HRESULT>(0x80070003);  // ERROR_PATH_NOT_FOUND
     case xls::SaveError::kIsAFolder: return STG_E_ACCESSDENIED;
     case xls::SaveError::kAccessDenied: return STG_E_ACCESSDENIED;
     case xls::SaveError::kDiskFull: return STG_E_MEDIUMFULL;

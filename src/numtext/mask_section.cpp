@@ -28,7 +28,8 @@ SelectedMaskSection SelectMaskSection(std::string_view mask, long double value) 
 
   auto sectionText = [&](int index) {
     const size_t begin = index == 0 ? 0 : ends[index - 1] + 1;
-    return mask.substr(begin, ends[index] - begin);
+    // Not substr: its range check would need the C++ library in the Windows program.
+    return std::string_view(mask.data() + begin, ends[index] - begin);
   };
   const std::string_view first = sectionText(0);
   if (value > 0) return {first, value};

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Checks the Windows binaries from their headers, as objdump reads them.
+
+The program must be a PE32 of the GUI subsystem that starts at ProcessEntry
+(its own entry point, no C runtime start-up) and imports KERNEL32.dll,
+ole32.dll and OLEAUT32.dll and nothing else, delay-loaded DLLs included.
+The server DLL must export the two routines COM looks up by name and must
+not need a MinGW runtime DLL, which a Wine prefix does not have.
+
+Usage: check_images.py <objdump> <nm> <fill_workbook.exe> <spreadsheet_server.dll>
+"""
+import re
+import subprocess
+import sys
+
+PROGRAM_DLLS = {"kernel32.dll", "ole32.dll", "oleaut32.dll"}
+PROGRAM_ENTRY = "_ProcessEntry@0"
+SERVER_EXPORTS = {"DllGetClassObject", "DllCanUnloadNow"}
+
+
+def headers(objdump, image):
+    return subprocess.run([objdump, "-p", image], check=True, capture_output=True, text=True).stdout
+
+
+def field(text, name):
+    found = re.search(rf"^{name}\s+(\S+)", text, re.MULTILINE)
+    return found.group(1) if found else None
+
+
+def imported_dlls(text):
+    return {name.lower() for name in re.findall(r"DLL Name: (\S+)", text)}
+
+
+def delay_import_size(text):
+    found = re.search(r"^Entry d \S+ (\S+) Delay Import Directory", text, re.MULTILINE)
+    return int(found.group(1), 16) if found else 0
+
+
+def exported_names(text):
+    table = text.split("[Ordinal/Name Pointer] Table", 1)
+    return set(re.findall(r"^\s+\[\s*\d+\]\s+(\S+)", table[1], re.MULTILINE)) if len(table) == 2 else set()
+
+
+def symbol_address(nm, image, symbol):
+    for line in subprocess.run([nm, image], check=True, capture_output=True, text=True).stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[2] == symbol:
+            return int(parts[0], 16)
+    return None
+
+
+def program_faults(objdump, nm, image):
+    text = headers(objdump, image)
+    faults = []
+    if field(text, "Magic") != "010b":
+        faults.append(f"not a PE32 image (Magic {field(text, 'Magic')})")
+    if field(text, "Subsystem") != "00000002":
+        faults.append(f"not of the GUI subsystem (Subsystem {field(text, 'Subsystem')})")
+    dlls = imported_dlls(text)
+    if dlls != PROGRAM_DLLS:
+        faults.append(f"imports {sorted(dlls)}, expected exactly {sorted(PROGRAM_DLLS)}")
+    if delay_import_size(text) != 0:
+        faults.append("has delay-loaded imports")
+    entry = int(field(text, "ImageBase"), 16) + int(field(text, "AddressOfEntryPoint"), 16)
+    if symbol_address(nm, image, PROGRAM_ENTRY) != entry:
+        faults.append(f"does not start at {PROGRAM_ENTRY}")
+    return faults
+
+
+def server_faults(objdump, image):
+    text = headers(objdump, image)
+    faults = []
+    missing = SERVER_EXPORTS - exported_names(text)
+    if missing:
+        faults.append(f"does not export {sorted(missing)}")
+    runtime = sorted(dll for dll in imported_dlls(text) if dll.startswith("lib"))
+    if runtime:
+        faults.append(f"needs MinGW runtime DLLs {runtime}")
+    return faults
+
+
+def main():
+    objdump, nm, program, server = sys.argv[1:5]
+    faults = [f"{program}: {fault}" for fault in program_faults(objdump, nm, program)]
+    faults += [f"{server}: {fault}" for fault in server_faults(objdump, server)]
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,24 @@
+# Sourced by the Wine tests: a temporary folder holding a fresh Wine prefix,
+# removed with everything in it when the test ends.
+# Needs: tools, the project's tools folder.
+
+session="$(mktemp -d)"
+end_session() {
+  wineserver -w 2>/dev/null || true
+  rm -rf "$session"
+}
+trap end_session EXIT
+
+export WINEPREFIX="$session/prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
+"$tools/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+
+# Runs a Windows program under Wine in the given folder, within a bound, and
+# prints its exit code. Usage: run_windows <folder> <program.exe>
+run_windows() {
+  local code=0
+  (cd "$1" && timeout 300 wine "$2") || code=$?
+  echo "$code"
+}
