@@ -1,6 +1,9 @@
 // The process's command line as one text, the way Windows hands it over.
-// Linux keeps the arguments apart, so they are joined with blanks, and an
-// argument that holds a blank or a tab, or is empty, is put in double quotes.
+// Linux keeps the arguments apart, so they are joined with blanks. An
+// argument that is empty or holds a blank, a tab or a double quote is put in
+// double quotes, written so that the Windows C runtime would split the line
+// into the same arguments: a quote inside becomes \", and backslashes
+// directly before a quote (or before the closing quote) are doubled.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,8 +13,20 @@
 namespace {
 
 std::string QuotedIfNeeded(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t") == std::string::npos) return argument;
-  return "\"" + argument + "\"";
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') quoted.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    quoted += c;
+  }
+  quoted.append(backslashes, '\\');
+  return quoted + "\"";
 }
 
 std::string BuildCommandLine() {

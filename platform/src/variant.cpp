@@ -8,7 +8,7 @@ using platform::IsKnownVariantType;
 
 namespace {
 
-bool OwnsReference(VARTYPE vt) { return vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN; }
+bool HoldsInterface(const VARIANT& v) { return (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal != nullptr; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
   if (!IsKnownVariantType(pvarg->vt)) return DISP_E_BADVARTYPE;
   if (pvarg->vt == VT_BSTR) {
     SysFreeString(pvarg->bstrVal);
-  } else if ((pvarg->vt == VT_DISPATCH || pvarg->vt == VT_UNKNOWN) && pvarg->punkVal != nullptr) {
+  } else if (HoldsInterface(*pvarg)) {
     pvarg->punkVal->Release();
   }
   pvarg->vt = VT_EMPTY;
@@ -38,20 +38,21 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   if (pvargDest == pvargSrc) return S_OK;
   if (!IsKnownVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
 
-  // Build the copy before touching the destination, so a failed string
-  // allocation leaves the destination as it was.
+  // The copy owns its string or reference before the destination is
+  // emptied, so a failure leaves the destination as it was, and emptying it
+  // cannot drop the last reference to what is being copied.
   VARIANT copy = *pvargSrc;
-  if (pvargSrc->vt == VT_BSTR && pvargSrc->bstrVal != nullptr) {
-    copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(pvargSrc->bstrVal),
-                                         SysStringByteLen(pvargSrc->bstrVal));
+  if (copy.vt == VT_BSTR && copy.bstrVal != nullptr) {
+    copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(copy.bstrVal), SysStringByteLen(copy.bstrVal));
     if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
+  } else if (HoldsInterface(copy)) {
+    copy.punkVal->AddRef();
   }
   HRESULT cleared = VariantClear(pvargDest);
   if (FAILED(cleared)) {
-    if (copy.vt == VT_BSTR) SysFreeString(copy.bstrVal);
+    VariantClear(&copy);
     return cleared;
   }
-  if (OwnsReference(copy.vt) && copy.vt != VT_BSTR && copy.punkVal != nullptr) copy.punkVal->AddRef();
   *pvargDest = copy;
   return S_OK;
 }

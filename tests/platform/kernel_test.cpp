@@ -74,6 +74,8 @@ TEST(CommandLine, ArgumentsJoinedAndQuotedWhereTheyHoldBlanks) {
       {{"x.exe", "a", "b"}, "x.exe a b"},
       {{"my program", "/a b"}, "\"my program\" \"/a b\""},
       {{"x.exe", "", "tab\there"}, "x.exe \"\" \"tab\there\""},
+      {{"x.exe", "say \"hi\"", "q\"x"}, "x.exe \"say \\\"hi\\\"\" \"q\\\"x\""},
+      {{"x.exe", "a\\ b\\", "c\\d"}, "x.exe \"a\\ b\\\\\" c\\d"},
   };
   for (const Case& c : cases) {
     ProbeRun run = RunProbe(c.arguments);
