@@ -1,5 +1,6 @@
 #include "decimal_digits.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,26 @@ ExtendedBits BitsOf(long double value) {
   bits.exponentField = static_cast<int>(signAndExponent & 0x7FFFu);
   bits.negative = (signAndExponent & 0x8000u) != 0;
   return bits;
+}
+
+constexpr uint64_t kBillion = 1000000000u;
+
+// "00" to "99", so that each division by 100 gives two digits.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void WriteNineDigits(uint32_t n, char* out) {
+  for (int i = 7; i > 0; i -= 2) {
+    std::memcpy(out + i, &kDigitPairs[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  out[0] = static_cast<char>('0' + n);
 }
 
 DecimalDigitsResult FillDigits(char digit, int count, char* buffer, int pointPosition, bool negative) {
@@ -86,12 +107,11 @@ DecimalDigitsResult DecimalDigits(long double value, int count, char* buffer) {
   // its arithmetic gives a NaN, which ends here as not-a-number.
   if (!(x >= lower && x < upper)) return FillDigits('0', count, buffer, 1, false);
 
-  uint64_t scaled = static_cast<uint64_t>(std::llrint(x));
+  // Two halves of nine digits: two short 32-bit division chains instead of one long 64-bit one.
+  const uint64_t scaled = static_cast<uint64_t>(std::llrint(x));
   char characters[kDigitCharacters];
-  for (int i = kSignificantDigits - 1; i >= 0; --i) {
-    characters[i] = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  }
+  WriteNineDigits(static_cast<uint32_t>(scaled / kBillion), characters);
+  WriteNineDigits(static_cast<uint32_t>(scaled % kBillion), characters + 9);
   characters[kSignificantDigits] = '0';
   characters[kSignificantDigits + 1] = '0';
 
