@@ -78,35 +78,25 @@ std::u16string TextOf(BSTR text) {
   return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
 }
 
-enum class CellKind { kClear, kNumber, kText, kBoolean, kUnstorable, kUnknownType };
-
-// How a cell keeps a value of each base type.
-CellKind CellKindOf(VARTYPE vt) {
-  if (vt & VT_ARRAY) return CellKind::kUnstorable;
-  switch (vt) {
-    case VT_EMPTY:
-    case VT_NULL: return CellKind::kClear;
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_I8:
-    case VT_UI8:
-    case VT_R4:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_DECIMAL: return CellKind::kNumber;
-    case VT_BSTR: return CellKind::kText;
-    case VT_BOOL: return CellKind::kBoolean;
-    case VT_ERROR:
-    case VT_DISPATCH:
-    case VT_UNKNOWN: return CellKind::kUnstorable;
-    default: return CellKind::kUnknownType;
+// The number a plain numeric value stands for, one line per type; false for
+// a type that is no number. A date is its serial number, as a sheet keeps it.
+bool NumberOf(const VARIANT& value, double& number) {
+  switch (value.vt) {
+    case VT_I1: number = value.cVal; return true;
+    case VT_UI1: number = value.bVal; return true;
+    case VT_I2: number = value.iVal; return true;
+    case VT_UI2: number = value.uiVal; return true;
+    case VT_I4: number = value.lVal; return true;
+    case VT_UI4: number = value.ulVal; return true;
+    case VT_INT: number = value.intVal; return true;
+    case VT_UINT: number = value.uintVal; return true;
+    case VT_I8: number = static_cast<double>(value.llVal); return true;
+    case VT_UI8: number = static_cast<double>(value.ullVal); return true;
+    case VT_R4: number = value.fltVal; return true;
+    case VT_R8: number = value.dblVal; return true;
+    case VT_DATE: number = value.date; return true;
+    case VT_CY: number = static_cast<double>(value.cyVal.int64) / 10000; return true;
+    default: return false;
   }
 }
 
@@ -143,23 +133,29 @@ HRESULT ReadText(const VARIANT& argument, std::u16string& value) {
 HRESULT ReadCellValue(const VARIANT& argument, xls::CellValue& value) {
   VARIANT plain;
   if (HRESULT hr = ByValue(argument, plain); FAILED(hr)) return hr;
-  if (IsMissing(plain)) return DISP_E_PARAMNOTOPTIONAL;
-  switch (CellKindOf(plain.vt)) {
-    case CellKind::kClear: value = std::monostate{}; return S_OK;
-    case CellKind::kText: value = TextOf(plain.bstrVal); return S_OK;
-    case CellKind::kBoolean: value = plain.boolVal != VARIANT_FALSE; return S_OK;
-    case CellKind::kNumber: {
+  if (plain.vt & VT_ARRAY) return DISP_E_TYPEMISMATCH;
+  double number = 0;
+  switch (plain.vt) {
+    case VT_EMPTY:
+    case VT_NULL: value = std::monostate{}; return S_OK;
+    case VT_BSTR: value = TextOf(plain.bstrVal); return S_OK;
+    case VT_BOOL: value = plain.boolVal != VARIANT_FALSE; return S_OK;
+    case VT_ERROR: return IsMissing(plain) ? DISP_E_PARAMNOTOPTIONAL : DISP_E_TYPEMISMATCH;
+    case VT_DISPATCH:
+    case VT_UNKNOWN: return DISP_E_TYPEMISMATCH;
+    case VT_DECIMAL: {
       Converted converted;
       if (HRESULT hr = Convert(plain, VT_R8, converted); FAILED(hr)) return hr;
-      // A sheet holds finite numbers only.
-      if (!std::isfinite(converted.value.dblVal)) return DISP_E_OVERFLOW;
-      value = converted.value.dblVal;
-      return S_OK;
+      number = converted.value.dblVal;
+      break;
     }
-    case CellKind::kUnstorable: return DISP_E_TYPEMISMATCH;
-    case CellKind::kUnknownType: return DISP_E_BADVARTYPE;
+    default:
+      if (!NumberOf(plain, number)) return DISP_E_BADVARTYPE;
   }
-  return DISP_E_BADVARTYPE;
+  // A sheet holds finite numbers only.
+  if (!std::isfinite(number)) return DISP_E_OVERFLOW;
+  value = number;
+  return S_OK;
 }
 
 }  // namespace spreadsheet

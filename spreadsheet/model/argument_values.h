@@ -1,7 +1,9 @@
 // Reading a call's arguments with the coercions OLE Automation defines: every
 // conversion goes through VariantChangeType, so a row given as VT_R8 7.0 is
 // row 7 and a fraction rounds half to even, as any automation server does.
-// A failure is the HRESULT the caller should give for that argument.
+// A cell's value is no conversion: it is kept as the number, text or boolean
+// it was given. A failure is the HRESULT the caller should give for that
+// argument.
 #pragma once
 
 #include <cstdint>

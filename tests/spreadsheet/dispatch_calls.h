@@ -19,6 +19,7 @@ class Value {
   Value() { VariantInit(&variant_); }
   explicit Value(const VARIANT& raw) : variant_(raw) {}  // takes over what `raw` holds
   Value(const Value& other);
+  Value(Value&& other) noexcept : variant_(other.variant_) { VariantInit(&other.variant_); }
   Value& operator=(const Value&) = delete;
   ~Value() { VariantClear(&variant_); }
 
