@@ -23,6 +23,7 @@ using recording::Reply;
 
 // WinMain as start-up calls it, the generator in its start state.
 int RunWinMain() {
+  HeldToProcessEnd held;
   ResetRandomGenerator();
   return WinMain(nullptr, nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
 }

@@ -101,6 +101,7 @@ TEST_F(ProgramEntryTest, WholeRunAgainstTheRecordingServerThenAgainWritesTheSame
   for (int run = 0; run < 2; ++run) {
     RecordedExcel excel;
     excel.RegisterClassObject();
+    HeldToProcessEnd held;
     EXPECT_EQ(RunProgram(WinMain), 0u);
     std::vector<recording::ReceivedArgument> values;
     for (const recording::InvokeRecord& call : excel.server.Calls())

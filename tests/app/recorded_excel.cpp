@@ -5,6 +5,10 @@
 
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace app_test {
 
 using recording::Reply;
@@ -50,6 +54,14 @@ void RecordedExcel::RegisterRunning(recording::RecordingDispatch& object) {
   EXPECT_TRUE(SUCCEEDED(RegisterActiveObject(&object, kExcelClass, ACTIVEOBJECT_STRONG, &cookie)));
   runningCookies_.push_back(cookie);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+HeldToProcessEnd::HeldToProcessEnd() { __lsan_disable(); }
+HeldToProcessEnd::~HeldToProcessEnd() { __lsan_enable(); }
+#else
+HeldToProcessEnd::HeldToProcessEnd() = default;
+HeldToProcessEnd::~HeldToProcessEnd() = default;
+#endif
 
 bool IsIntermediateKind(const std::string& kind) {
   return kind == "workbooks" || kind == "worksheets" || kind == "cells" || kind == "window";

@@ -50,6 +50,17 @@ class RecordedExcel {
   std::vector<DWORD> runningCookies_;
 };
 
+// WinMain keeps its last strings to the end of the process, where the
+// program's process ends; a test process goes on, so while one of these
+// lives the leak checker ignores what is allocated.
+class HeldToProcessEnd {
+ public:
+  HeldToProcessEnd();
+  ~HeldToProcessEnd();
+  HeldToProcessEnd(const HeldToProcessEnd&) = delete;
+  HeldToProcessEnd& operator=(const HeldToProcessEnd&) = delete;
+};
+
 // The object kinds the sequence holds for exactly one call.
 bool IsIntermediateKind(const std::string& kind);
 
