@@ -99,7 +99,15 @@ std::vector<CellWrite> CellWrites(const std::vector<InvokeRecord>& calls) {
     if (call.member != kItem || call.arguments.size() != 3) continue;
     EXPECT_EQ(call.arguments[2].bytes, NumberBytes(call.arguments[2].Number())) << "row index is not a plain VT_R8";
     EXPECT_EQ(call.arguments[1].bytes, NumberBytes(call.arguments[1].Number())) << "column index is not a plain VT_R8";
-    writes.push_back({call.arguments[2].Number(), call.arguments[1].Number(), call.arguments[0]});
+    const recording::ReceivedArgument& value = call.arguments[0];
+    if (value.type == VT_BSTR) {
+      // vt and the three reserved words; the data is the string, checked by its text.
+      const unsigned char header[8] = {VT_BSTR, 0, 0, 0, 0, 0, 0, 0};
+      EXPECT_EQ(std::memcmp(value.bytes.data(), header, sizeof header), 0) << "value is not a plain VT_BSTR";
+    } else {
+      EXPECT_EQ(value.bytes, NumberBytes(value.Number())) << "value is not a plain VT_R8";
+    }
+    writes.push_back({call.arguments[2].Number(), call.arguments[1].Number(), value});
   }
   return writes;
 }
