@@ -140,7 +140,7 @@ void ObjectHost::Serve(kj::Own<kj::AsyncIoStream> stream) {
 
 bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie) {
   if (!WriteEntry(kind, clsid, Entry{getpid(), socketPath_})) return false;
-  publications_[{kind, cookie}] = Publication{kind, clsid, ComRef<IUnknown>::Share(object)};
+  publications_[{kind, cookie}] = Publication{kind, clsid, object};
   return true;
 }
 
@@ -154,7 +154,7 @@ bool ObjectHost::Withdraw(EntryKind kind, DWORD cookie) {
 
 IUnknown* ObjectHost::Find(EntryKind kind, REFCLSID clsid) const {
   for (const auto& [key, publication] : publications_)
-    if (publication.kind == kind && publication.clsid == clsid) return publication.object.Get();
+    if (publication.kind == kind && publication.clsid == clsid) return publication.object;
   return nullptr;
 }
 

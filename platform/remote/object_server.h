@@ -6,7 +6,6 @@
 #include <list>
 #include <map>
 
-#include "com_ref.h"
 #include "remote_apartment.h"
 #include "running_table.h"
 
@@ -21,8 +20,8 @@ class ObjectHost {
   // withdraws every publication and removes the socket.
   ~ObjectHost();
 
-  // Publishes `object` under the registration's cookie, holding a
-  // reference; false when the table entry could not be written.
+  // Publishes `object` under the registration's cookie; false when the
+  // table entry could not be written.
   bool Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie);
   bool Withdraw(EntryKind kind, DWORD cookie);
 
@@ -33,7 +32,9 @@ class ObjectHost {
   struct Publication {
     EntryKind kind;
     CLSID clsid;
-    ComRef<IUnknown> object;
+    // Borrowed: the platform's registration holds the reference and
+    // withdraws the publication before it lets go.
+    IUnknown* object;
   };
   struct ServedConnection {
     kj::Own<kj::AsyncIoStream> stream;

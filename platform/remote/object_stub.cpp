@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "com_ref.h"
+#include "cross_process.h"
 #include "variant_wire.h"
 
 namespace platform::remote {
 
 namespace {
+
+std::function<void()> servedCallObserver;
 
 class ObjectStub final : public wire::Object::Server {
  public:
@@ -27,6 +30,7 @@ class ObjectStub final : public wire::Object::Server {
   }
 
   kj::Promise<void> invoke(InvokeContext context) override {
+    if (servedCallObserver) servedCallObserver();
     auto params = context.getParams();
     auto results = context.getResults();
     results.setHresult(Invoke(params, results));
@@ -129,6 +133,8 @@ class ObjectStub final : public wire::Object::Server {
 };
 
 }  // namespace
+
+void ObserveServedCalls(std::function<void()> beforeEachCall) { servedCallObserver = std::move(beforeEachCall); }
 
 wire::Object::Client ExportObject(IUnknown* adopted, Link& link) { return kj::heap<ObjectStub>(adopted, link); }
 

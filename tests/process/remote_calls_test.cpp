@@ -37,6 +37,7 @@ class TableFolder {
   const std::filesystem::path& root() const { return folder_.path(); }
   std::filesystem::path table() const { return runtime_ / "xlfill-rot"; }
   std::filesystem::path RunningEntry() const { return table() / "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13}.running"; }
+  std::filesystem::path ClassEntry() const { return table() / "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13}.class"; }
 
  private:
   TemporaryFolder folder_;
@@ -404,8 +405,9 @@ TEST(RemoteActivation, CreateInstanceStartsTheServerWhichEndsWithTheLastReferenc
             S_OK);
   auto* object = static_cast<IDispatch*>(created);
   EXPECT_EQ(LiveObjects(object), 1);
-  std::vector<pid_t> servers = ProcessesNamed(std::filesystem::path(XLFILL_TEST_SERVER).filename());
-  ASSERT_EQ(servers.size(), 1u);
+  pid_t server = 0;
+  std::ifstream(table.ClassEntry()) >> server;
+  ASSERT_TRUE(IsRunning(server));
   // A second client of the same apartment reaches the same server.
   void* second = nullptr;
   ASSERT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &second), S_OK);
@@ -413,7 +415,7 @@ TEST(RemoteActivation, CreateInstanceStartsTheServerWhichEndsWithTheLastReferenc
   static_cast<IDispatch*>(second)->Release();
   object->Release();
   CoUninitialize();
-  EXPECT_TRUE(WaitUntilGone(servers[0], 5s));
+  EXPECT_TRUE(WaitUntilGone(server, 5s));
   unsetenv("XLFILL_COM_CLASSES");
 }
 

@@ -26,4 +26,9 @@ inline constexpr std::chrono::milliseconds kActivationBound{10'000};
 // connection change, and at least every 10 ms.
 void ServeUntil(const std::function<bool()>& finished);
 
+// For tests of failures: `beforeEachCall` runs as each served Invoke
+// arrives, before the object sees it (so it may end the process there, as a
+// crash would).
+void ObserveServedCalls(std::function<void()> beforeEachCall);
+
 }  // namespace platform::remote

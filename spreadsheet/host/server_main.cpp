@@ -1,0 +1,100 @@
+// spreadsheet_server: the spreadsheet application in a process of its own.
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "com_ptr.h"
+#include "cross_process.h"
+#include "platform.h"
+#include "preview_renderer.h"
+#include "server_options.h"
+#include "spreadsheet_server.h"
+
+namespace spreadsheet {
+namespace {
+
+// How long a server started for automation waits for its first client
+// before it gives up: the client that started it may have gone.
+constexpr auto kFirstClientBound = std::chrono::seconds(30);
+
+// Started by COM: the class is offered until the clients it served hold no
+// reference any more (or, should none ever come, until the first-client
+// bound has passed).
+int ServeActivation(const SpreadsheetServer& server) {
+  DWORD cookie = 0;
+  HRESULT hr = CoRegisterClassObject(kApplicationClassId, server.classObject.Get(), CLSCTX_LOCAL_SERVER,
+                                     REGCLS_MULTIPLEUSE, &cookie);
+  if (FAILED(hr)) {
+    std::cerr << "spreadsheet_server: cannot offer Excel.Application.8 to other processes\n";
+    return 1;
+  }
+  ServerLifetime& lifetime = *server.lifetime;
+  bool served = false;
+  lifetime.SetListener([&] { served = true; });
+  auto started = std::chrono::steady_clock::now();
+  platform::remote::ServeUntil([&] {
+    if (lifetime.OutsideReferences() > 0) return false;
+    return served || lifetime.QuitCalled() || std::chrono::steady_clock::now() - started > kFirstClientBound;
+  });
+  CoRevokeClassObject(cookie);
+  return 0;
+}
+
+// Started by a user: its own Application is the running instance until a
+// client calls Quit; then it ends once no client holds a reference.
+int ServeAsRunningInstance(const SpreadsheetServer& server) {
+  void* created = nullptr;
+  if (FAILED(server.classObject->CreateInstance(nullptr, IID_IDispatch, &created))) {
+    std::cerr << "spreadsheet_server: cannot create the Application\n";
+    return 1;
+  }
+  auto application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
+  DWORD cookie = 0;
+  if (FAILED(RegisterActiveObject(application.Get(), kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
+    std::cerr << "spreadsheet_server: cannot register as the running Excel.Application.8\n";
+    return 1;
+  }
+  ServerLifetime& lifetime = *server.lifetime;
+  platform::remote::ServeUntil([&] { return lifetime.QuitCalled(); });
+  RevokeActiveObject(cookie, nullptr);
+  application.Reset();
+  platform::remote::ServeUntil([&] { return lifetime.OutsideReferences() == 0; });
+  return 0;
+}
+
+int Run(const ServerOptions& options) {
+  if (options.exitAfterCalls) {
+    platform::remote::ObserveServedCalls([left = *options.exitAfterCalls]() mutable {
+      if (left-- == 0) _exit(3);
+    });
+  }
+  ServerSettings settings = options.settings;
+  settings.previewRenderer = RenderPreviewPages;
+  SpreadsheetServer server = CreateSpreadsheetServer(settings);
+  if (!server.classObject) {
+    std::cerr << "spreadsheet_server: " << server.error << "\n";
+    return 1;
+  }
+  return options.embedding ? ServeActivation(server) : ServeAsRunningInstance(server);
+}
+
+}  // namespace
+}  // namespace spreadsheet
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = spreadsheet::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "spreadsheet_server: " << error << "\n\n" << spreadsheet::kServerUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << spreadsheet::kServerUsage;
+    return 0;
+  }
+  CoInitialize(nullptr);
+  int status = spreadsheet::Run(*options);
+  CoUninitialize();
+  return status;
+}

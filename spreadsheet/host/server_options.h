@@ -1,0 +1,30 @@
+// The command line of spreadsheet_server.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server_settings.h"
+
+namespace spreadsheet {
+
+struct ServerOptions {
+  bool help = false;
+  // Started by COM for automation: serve the class until no client holds a
+  // reference. Otherwise started by a user: run as the instance clients
+  // attach to until one calls Quit.
+  bool embedding = false;
+  ServerSettings settings;
+  // For tests: the process ends abruptly, as a crash would, when this many
+  // calls have been served and the next one arrives.
+  std::optional<long> exitAfterCalls;
+};
+
+// The options, or the reason they are wrong in `error`. Relative folders
+// and files are taken from the current directory.
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& arguments, std::string& error);
+
+extern const char* const kServerUsage;
+
+}  // namespace spreadsheet
