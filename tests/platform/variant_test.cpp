@@ -10,13 +10,17 @@ namespace {
 using platform_test::CountedObject;
 using platform_test::ReferenceCount;
 
-VARIANT TextVariant(const char* bytes, UINT count) {
+// A slot of the given type whose data field is the given pointer (every
+// pointer member of the union shares that field).
+VARIANT Slot(VARTYPE vt, void* pointer = nullptr) {
   VARIANT v;
   VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocStringByteLen(bytes, count);
+  v.vt = vt;
+  v.byref = pointer;
   return v;
 }
+
+VARIANT TextVariant(const char* bytes, UINT count) { return Slot(VT_BSTR, SysAllocStringByteLen(bytes, count)); }
 
 TEST(Variant, InitMakesEmpty) {
   VARIANT v;
@@ -28,10 +32,7 @@ TEST(Variant, InitMakesEmpty) {
 TEST(Variant, ClearReleasesTheInterfaceOnce) {
   auto* object = new CountedObject;
   object->AddRef();
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
+  VARIANT v = Slot(VT_DISPATCH, static_cast<IDispatch*>(object));
   EXPECT_EQ(VariantClear(&v), S_OK);
   EXPECT_EQ(v.vt, VT_EMPTY);
   EXPECT_EQ(ReferenceCount(object), 1u);
@@ -44,10 +45,7 @@ TEST(Variant, ClearOfAReferenceReleasesNothing) {
   auto* object = new CountedObject;
   IDispatch* held = object;
   BSTR text = SysAllocStringByteLen("abcd", 4);
-  VARIANT byRef;
-  VariantInit(&byRef);
-  byRef.vt = VT_BYREF | VT_DISPATCH;
-  byRef.ppdispVal = &held;
+  VARIANT byRef = Slot(VT_BYREF | VT_DISPATCH, &held);
   EXPECT_EQ(VariantClear(&byRef), S_OK);
   EXPECT_EQ(ReferenceCount(object), 1u);
   byRef.vt = VT_BYREF | VT_BSTR;
@@ -95,12 +93,8 @@ TEST(Variant, CopyOfAStringIsItsOwnWithTheExactByteCount) {
 }
 
 TEST(Variant, CopyOfANullStringIsNull) {
-  VARIANT source;
-  VariantInit(&source);
-  source.vt = VT_BSTR;
-  source.bstrVal = nullptr;
-  VARIANT copy;
-  VariantInit(&copy);
+  VARIANT source = Slot(VT_BSTR);
+  VARIANT copy = Slot(VT_EMPTY);
   ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
   EXPECT_EQ(copy.vt, VT_BSTR);
   EXPECT_EQ(copy.bstrVal, nullptr);
@@ -108,12 +102,8 @@ TEST(Variant, CopyOfANullStringIsNull) {
 
 TEST(Variant, CopyOfAnInterfaceAddsOneReference) {
   auto* object = new CountedObject;
-  VARIANT source;
-  VariantInit(&source);
-  source.vt = VT_DISPATCH;
-  source.pdispVal = object;
-  VARIANT copy;
-  VariantInit(&copy);
+  VARIANT source = Slot(VT_DISPATCH, static_cast<IDispatch*>(object));
+  VARIANT copy = Slot(VT_EMPTY);
   ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
   EXPECT_EQ(copy.pdispVal, object);
   EXPECT_EQ(ReferenceCount(object), 2u);
@@ -127,12 +117,8 @@ TEST(Variant, CopyOfAnInterfaceAddsOneReference) {
 
 TEST(Variant, CopyOfAReferenceCopiesThePointerOnly) {
   double number = 2.5;
-  VARIANT source;
-  VariantInit(&source);
-  source.vt = VT_BYREF | VT_R8;
-  source.pdblVal = &number;
-  VARIANT copy;
-  VariantInit(&copy);
+  VARIANT source = Slot(VT_BYREF | VT_R8, &number);
+  VARIANT copy = Slot(VT_EMPTY);
   ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
   EXPECT_EQ(copy.vt, VT_BYREF | VT_R8);
   EXPECT_EQ(copy.pdblVal, &number);
