@@ -54,4 +54,11 @@ TEST(PlainNumberText, RowNumbersArePlainDecimal) {
   for (int row = 1; row <= 50; ++row) EXPECT_EQ(TakeText(PlainNumberText(row)), std::to_string(row));
 }
 
+TEST(PlainNumberText, TakesOneBlockForItsText) {
+  ResetHeapCounts();
+  AnsiText text = PlainNumberText(-1234.5L);
+  EXPECT_EQ(CurrentHeapCounts().allocations, 1);
+  EXPECT_EQ(TakeText(text), "-1234.5");
+}
+
 }  // namespace
