@@ -276,7 +276,8 @@ TEST_F(ComTest, ActivationFailuresAreReported) {
       "{6A1D2F0B-1C3E-4B5A-8D7C-112233445566} Missing.Server local no-such-server\n"
       "{00024500-0000-0000-C000-000000000046} Nobody.Registered\n"
       "{00000000-0000-0000-0000-0000000000AA} Wrong.Class inproc " +
-      ServerLibrary() + "\n");
+      ServerLibrary() + "\n" + "{00000000-0000-0000-0000-0000000000BB} No.Entry inproc " +
+      (platform_test::BuildFolder() / NO_SERVER_NAME).string() + "\n");
   struct Case {
     const char* shows;
     CLSID clsid;
@@ -287,12 +288,18 @@ TEST_F(ComTest, ActivationFailuresAreReported) {
       {"a class no process registered", {0x00024500, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}, REGDB_E_CLASSNOTREG},
       {"a class the library does not make", {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0xAA}}, CLASS_E_CLASSNOTAVAILABLE},
       {"a class not in the registry", {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}, REGDB_E_CLASSNOTREG},
+      {"a library without DllGetClassObject", {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0xBB}}, CO_E_ERRORINDLL},
   };
   for (const Case& c : cases) {
     void* out = reinterpret_cast<void*>(1);
     EXPECT_EQ(CoCreateInstance(c.clsid, nullptr, kClientContext, IID_IDispatch, &out), c.result) << c.shows;
     EXPECT_EQ(out, nullptr) << c.shows;
   }
+  // The class object of a local server stays in its process.
+  void* classObject = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoGetClassObject(kLocalClass, kClientContext, nullptr, IID_IClassFactory, &classObject),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(classObject, nullptr);
 }
 
 }  // namespace
