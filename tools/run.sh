@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs the program end to end.
+# Sets up what is missing, builds, and runs the program end to end: the
+# program starts the spreadsheet server, which saves "Test.xls" and the print
+# preview pages in out/ (the folder the program runs in); then this script
+# says where they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
-if [[ ! -x build/bin/fill_workbook ]]; then
-  echo "The program is not built yet: build/bin/fill_workbook does not exist." >&2
+for binary in fill_workbook spreadsheet_server; do
+  if [[ ! -x build/bin/$binary ]]; then
+    echo "build/bin/$binary was not built." >&2
+    exit 1
+  fi
+done
+
+# A fresh folder each run, so that nothing found there is left from before.
+rm -rf out
+mkdir out
+(cd out && ../build/bin/fill_workbook)
+
+if [[ ! -f out/Test.xls ]]; then
+  echo "No Test.xls in $PWD/out." >&2
+  echo "A spreadsheet_server that was already running saves into its own working folder." >&2
   exit 1
 fi
-echo "The program exists but the spreadsheet server does not yet: nothing to run against." >&2
-exit 1
+echo "The workbook:          $PWD/out/Test.xls"
+echo "The print preview:"
+for page in out/*.png; do
+  [[ -e "$page" ]] && echo "                       $PWD/$page"
+done
