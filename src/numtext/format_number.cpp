@@ -11,6 +11,8 @@
 
 namespace {
 
+// The one-character source a pending sign becomes, and the forced zeros a
+// source is refilled with once every counted place is done.
 constexpr char kMinusSign[] = {'-'};
 constexpr auto kForcedZeros = [] {
   std::array<char, kMaxMaskItems> zeros{};
@@ -42,6 +44,8 @@ struct Source {
 
 bool IsPadded(const MaskItem& item, char pad) { return item.kind == MaskItemKind::kPaddedPlace && item.pad == pad; }
 
+// Fills the mantissa's items from the last to the first with the digit
+// string, taken from its right end: digits, pads, group separators and the sign.
 class MantissaRenderer {
  public:
   MantissaRenderer(const MaskTemplate& maskTemplate, const MaskDigits& digits, ReverseText& out)
@@ -148,6 +152,7 @@ class MantissaRenderer {
   bool suppressZeros_;
 };
 
+// The exponent's items, from the last to the first, with the exponent text.
 void RenderExponent(const MaskTemplate& maskTemplate, const MaskDigits& digits, ReverseText& out) {
   if (maskTemplate.exponentMode == ExponentMode::kNone) return;
   Source source{digits.exponent, digits.exponentLength};
