@@ -21,7 +21,6 @@ constexpr CLSID kServerClass = {0x5C0E4A51, 0x7E2B, 0x4F0D, {0x9A, 0x43, 0x3B, 0
 constexpr IID kUnknownInterface = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr DWORD kClientContext = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER;
 
-std::u16string Wide(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
 LPCOLESTR Ole(const std::u16string& text) { return reinterpret_cast<LPCOLESTR>(text.c_str()); }
 
 std::string ServerLibrary() { return (platform_test::BuildFolder() / TEST_SERVER_NAME).string(); }
