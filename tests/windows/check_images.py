@@ -4,6 +4,8 @@
 The program must be a PE32 of the GUI subsystem that starts at ProcessEntry
 (its own entry point, no C runtime start-up) and imports KERNEL32.dll,
 ole32.dll and OLEAUT32.dll and nothing else, delay-loaded DLLs included.
+Without the C runtime nothing would run static constructors, so it must have
+none: the linker's constructor list holds only its two end markers.
 The server DLL must export the two routines COM looks up by name and must
 not need a MinGW runtime DLL, which a Wine prefix does not have.
 
@@ -41,12 +43,13 @@ def exported_names(text):
     return set(re.findall(r"^\s+\[\s*\d+\]\s+(\S+)", table[1], re.MULTILINE)) if len(table) == 2 else set()
 
 
-def symbol_address(nm, image, symbol):
+def symbols(nm, image):
+    addresses = {}
     for line in subprocess.run([nm, image], check=True, capture_output=True, text=True).stdout.splitlines():
         parts = line.split()
-        if len(parts) == 3 and parts[2] == symbol:
-            return int(parts[0], 16)
-    return None
+        if len(parts) == 3:
+            addresses[parts[2]] = int(parts[0], 16)
+    return addresses
 
 
 def program_faults(objdump, nm, image):
@@ -61,9 +64,13 @@ def program_faults(objdump, nm, image):
         faults.append(f"imports {sorted(dlls)}, expected exactly {sorted(PROGRAM_DLLS)}")
     if delay_import_size(text) != 0:
         faults.append("has delay-loaded imports")
+    addresses = symbols(nm, image)
     entry = int(field(text, "ImageBase"), 16) + int(field(text, "AddressOfEntryPoint"), 16)
-    if symbol_address(nm, image, PROGRAM_ENTRY) != entry:
+    if addresses.get(PROGRAM_ENTRY) != entry:
         faults.append(f"does not start at {PROGRAM_ENTRY}")
+    constructors = addresses.get("___DTOR_LIST__", 0) - addresses.get("___CTOR_LIST__", 0)
+    if constructors != 8:
+        faults.append("has static constructors, which nothing runs without the C runtime")
     return faults
 
 
