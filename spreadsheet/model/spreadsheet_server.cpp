@@ -63,7 +63,7 @@ SpreadsheetServer CreateSpreadsheetServer(const ServerSettings& settings) {
   if (!server->settings.traceFile.empty()) {
     server->trace = std::make_unique<ConversationTrace>(server->settings.traceFile);
     if (!server->trace->IsOpen())
-      return {.error = "cannot write the conversation trace " + server->settings.traceFile.string()};
+      return {{}, nullptr, "cannot write the conversation trace " + server->settings.traceFile.string()};
   }
   std::shared_ptr<ServerLifetime> lifetime = server->lifetime;
   return {ComPtr<IClassFactory>::Adopt(new ApplicationClassFactory(std::move(server))), lifetime, {}};

@@ -1,0 +1,118 @@
+// SaveAs: the workbook written under the name the client gives, resolved
+// against the working folder, read back by xlrd; failures raised as
+// exceptions that name the cause, leaving no file behind.
+#include <gtest/gtest.h>
+
+#include "commands.h"
+#include "server_session.h"
+
+namespace spreadsheet_test {
+namespace {
+
+class SaveAsTest : public ServerSession {
+ protected:
+  void SetUp() override {
+    ServerSession::SetUp();
+    workbook = AddWorkbook();
+    sheet = FirstSheet(workbook.Get());
+  }
+
+  void Put(IDispatch* target, int row, int column, const Value& value) {
+    ComPtr<IDispatch> cells = MemberObject(target, kCells);
+    ASSERT_EQ(Call(cells.Get(), kItem, DISPATCH_PROPERTYPUT, {Value::Integer(row), Value::Integer(column)}, &value).hr,
+              S_OK);
+  }
+
+  Outcome SaveAs(IDispatch* target, std::u16string_view name) {
+    return Call(target, kSaveAs, DISPATCH_METHOD, {Value::Text(name)});
+  }
+
+  std::string ReadCells(const std::filesystem::path& file) {
+    CommandResult read = RunCommand(Quoted(std::string(SPREADSHEET_PYTHON)) + " " +
+                                    Quoted(std::string(SPREADSHEET_READ_CELLS)) + " " + Quoted(file));
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    return read.output;
+  }
+
+  std::vector<std::string> FilesInFolder() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ComPtr<IDispatch> workbook, sheet;
+};
+
+TEST_F(SaveAsTest, ARelativeNameIsSavedInTheWorkingFolderWithEverySheet) {
+  Put(sheet.Get(), 1, 1, Value::Text(u"Caf\u00E9 \u4E2D\U0001F600"));
+  Put(sheet.Get(), 1, 2, Value::Number(0.1));
+  Put(sheet.Get(), 2, 1, Value::Boolean(true));
+  Put(sheet.Get(), 65536, 256, Value::Text(u""));
+  ComPtr<IDispatch> sheets = MemberObject(workbook.Get(), kWorksheets);
+  Outcome added = Call(sheets.Get(), kAdd, DISPATCH_METHOD);
+  Put(added.result.Raw().pdispVal, 3, 3, Value::Number(-2.5e-300));
+
+  // A worksheet's SaveAs saves its whole workbook.
+  Outcome saved = SaveAs(added.result.Raw().pdispVal, u"Saved.xls");
+  ASSERT_EQ(saved.hr, S_OK) << std::string(saved.description.begin(), saved.description.end());
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Saved.xls"});
+  EXPECT_EQ(ReadCells(folder.Path() / "Saved.xls"),
+            "sheet\t\"Sheet4\"\n"
+            "Sheet4\t3\t3\tnumber\t-2.5e-300\n"
+            "sheet\t\"Sheet1\"\n"
+            "Sheet1\t1\t1\ttext\t\"Caf\\u00e9 \\u4e2d\\ud83d\\ude00\"\n"
+            "Sheet1\t1\t2\tnumber\t0.1\n"
+            "Sheet1\t2\t1\tboolean\ttrue\n"
+            "Sheet1\t65536\t256\ttext\t\"\"\n"
+            "sheet\t\"Sheet2\"\n"
+            "sheet\t\"Sheet3\"\n");
+  // The workbook takes the name of its file, and so does its window.
+  EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Saved.xls");
+}
+
+TEST_F(SaveAsTest, SavingAgainReplacesTheFile) {
+  Put(sheet.Get(), 1, 1, Value::Text(u"first"));
+  ASSERT_EQ(SaveAs(workbook.Get(), u"Again.xls").hr, S_OK);
+  Put(sheet.Get(), 1, 1, Value::Text(u"second"));
+  ASSERT_EQ(SaveAs(workbook.Get(), u"Again.xls").hr, S_OK);
+  EXPECT_NE(ReadCells(folder.Path() / "Again.xls").find("\"second\""), std::string::npos);
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Again.xls"});
+}
+
+TEST_F(SaveAsTest, AnAbsoluteNameIsTakenAsItIs) {
+  TemporaryFolder elsewhere;
+  std::string file = (elsewhere.Path() / "Elsewhere.xls").string();
+  ASSERT_EQ(SaveAs(sheet.Get(), U16(file)).hr, S_OK);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(FilesInFolder().empty());
+}
+
+TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
+  std::filesystem::create_directory(folder.Path() / "Taken.xls");
+  struct Case {
+    const char* name;
+    std::u16string fileName;
+    SCODE scode;
+  } cases[] = {
+      {"FolderMissing", u"missing/Test.xls", MAKE_HRESULT_CODE(0x80070003)},
+      {"NameOfAFolder", u"Taken.xls", STG_E_ACCESSDENIED},
+      {"NoName", u"", E_INVALIDARG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome failed = SaveAs(workbook.Get(), c.fileName);
+    EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(failed.scode, c.scode);
+    EXPECT_EQ(failed.source, u"Microsoft Excel");
+    EXPECT_FALSE(failed.description.empty());
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Taken.xls"});
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "Taken.xls"));
+    EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
+  }
+  EXPECT_NE(SaveAs(workbook.Get(), u"missing/Test.xls").description.find(u"missing"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace spreadsheet_test
