@@ -66,15 +66,17 @@ bool WaitUntilGone(pid_t pid, std::chrono::milliseconds bound) {
   return true;
 }
 
-std::vector<pid_t> ProcessesNamed(const std::string& name) {
+std::vector<pid_t> ProcessesIn(const std::string& name, const std::filesystem::path& folder) {
   std::vector<pid_t> found;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string id = entry.path().filename().string();
     if (id.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code error;
     auto executable = std::filesystem::read_symlink(entry.path() / "exe", error);
+    if (error || executable.filename() != name) continue;
+    auto directory = std::filesystem::read_symlink(entry.path() / "cwd", error);
     pid_t pid = std::atoi(id.c_str());
-    if (!error && executable.filename() == name && IsRunning(pid)) found.push_back(pid);
+    if (!error && directory == folder && IsRunning(pid)) found.push_back(pid);
   }
   return found;
 }

@@ -35,7 +35,8 @@ bool IsRunning(pid_t pid);
 // Waits within the bound until `pid` no longer runs.
 bool WaitUntilGone(pid_t pid, std::chrono::milliseconds bound);
 
-// The ids of running processes whose executable has this file name.
-std::vector<pid_t> ProcessesNamed(const std::string& name);
+// The ids of running processes whose executable has this file name and
+// whose current directory is `folder`.
+std::vector<pid_t> ProcessesIn(const std::string& name, const std::filesystem::path& folder);
 
 }  // namespace process_test

@@ -1,0 +1,168 @@
+// The program and the spreadsheet server as a user runs them: built
+// executables, the class registry beside them, a running object table of
+// the test's own, and the saved workbook read back by independent readers.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "child_process.h"
+
+namespace process_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kExcelClsid = "{00024500-0000-0000-C000-000000000046}";
+// The program's bound: a call may wait kDefaultCallBound once, activation
+// kActivationBound once; the rest is quick.
+constexpr auto kProgramBound = 30s;
+
+class EndToEndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"runtime", "program", "server"})
+      std::filesystem::create_directory(folder_.path() / name);
+    setenv("XDG_RUNTIME_DIR", (folder_.path() / "runtime").c_str(), 1);
+  }
+  void TearDown() override {
+    if (server_ != 0 && IsRunning(server_)) kill(server_, SIGKILL);
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+
+  std::filesystem::path ProgramFolder() const { return folder_.path() / "program"; }
+  std::filesystem::path ServerFolder() const { return folder_.path() / "server"; }
+  std::filesystem::path Table() const { return folder_.path() / "runtime" / "xlfill-rot"; }
+
+  // Runs the program in its folder and gives its exit status; while it runs,
+  // notes whether a server of its own (one started in its folder) appeared.
+  int RunProgram() {
+    pid_t program = Start({XLFILL_PROGRAM}, ProgramFolder());
+    EXPECT_NE(program, 0);
+    auto deadline = std::chrono::steady_clock::now() + kProgramBound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(program, &status, WNOHANG) == program) return status;
+      if (!ProcessesIn("spreadsheet_server", ProgramFolder()).empty()) programStartedServer_ = true;
+      std::this_thread::sleep_for(2ms);
+    }
+    kill(program, SIGKILL);
+    ADD_FAILURE() << "the program did not end within the bound";
+    return -1;
+  }
+
+  // Starts the server as a user would, in its folder, and waits until it
+  // is registered as the running instance.
+  void StartServer(std::vector<std::string> options = {}) {
+    options.insert(options.begin(), XLFILL_SERVER);
+    server_ = Start(options, ServerFolder());
+    ASSERT_NE(server_, 0);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!std::filesystem::exists(Table() / (kExcelClsid + ".running"))) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not register";
+      std::this_thread::sleep_for(2ms);
+    }
+  }
+
+  static std::string CheckWorkbook(const std::filesystem::path& workbook) {
+    std::string command = std::string(XLFILL_PYTHON) + " " + XLFILL_CHECK_WORKBOOK + " " + workbook.string() + " 2>&1";
+    std::string output;
+    FILE* reading = popen(command.c_str(), "r");
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, reading) != nullptr) output += buffer;
+    return pclose(reading) == 0 ? output : "failed: " + output;
+  }
+
+  static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TemporaryFolder folder_;
+  pid_t server_ = 0;
+  bool programStartedServer_ = false;
+};
+
+TEST_F(EndToEndTest, WithNothingRunningTheProgramStartsTheServerWhichIsGoneAfterwards) {
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(programStartedServer_);
+  EXPECT_EQ(CheckWorkbook(ProgramFolder() / "Test.xls"), "350 values\n");
+  EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "Book1-Sheet4-page1.png"));
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!ProcessesIn("spreadsheet_server", ProgramFolder()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(ProcessesIn("spreadsheet_server", ProgramFolder()).empty());
+  EXPECT_TRUE(FilesIn(Table()).empty());
+}
+
+TEST_F(EndToEndTest, ARunningServerIsAttachedToSavesInItsOwnFolderAndQuits) {
+  std::filesystem::path trace = folder_.path() / "trace.txt";
+  StartServer({"--trace", trace.string()});
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_FALSE(programStartedServer_);
+  EXPECT_EQ(WaitForExit(server_, 10s), 0);
+  server_ = 0;
+  EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
+  EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
+  std::ifstream lines(trace);
+  int calls = 0;
+  for (std::string line; std::getline(lines, line);) ++calls;
+  EXPECT_GT(calls, 350);
+  EXPECT_TRUE(FilesIn(Table()).empty());
+}
+
+TEST_F(EndToEndTest, AServerThatDiesMidConversationLeavesTheProgramExitingZeroAndNoWorkbook) {
+  StartServer({"--exit-after-calls", "100"});
+  EXPECT_EQ(RunProgram(), 0);
+  int status = WaitForExit(server_, 5s);
+  server_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  EXPECT_EQ(FilesIn(ServerFolder()), std::vector<std::string>{});
+  EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
+}
+
+TEST_F(EndToEndTest, StaleEntriesCountAsNotRunningAndAreRemoved) {
+  pid_t gone = Start({"/bin/true"});
+  WaitForExit(gone, 5s);
+  std::filesystem::create_directory(Table());
+  std::filesystem::permissions(Table(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  for (const char* kind : {".running", ".class"})
+    std::ofstream(Table() / (kExcelClsid + kind)) << gone << ' ' << (Table() / "gone.sock").string() << '\n';
+
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(programStartedServer_);
+  EXPECT_EQ(CheckWorkbook(ProgramFolder() / "Test.xls"), "350 values\n");
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!FilesIn(Table()).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(FilesIn(Table()).empty());
+}
+
+TEST(ServerCommandLine, HelpAndBadOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--frobnicate"}, 2},
+      {{"--trace"}, 2},
+      {{"--working-folder", "/nonexistent/folder"}, 2},
+      {{"--exit-after-calls", "ten"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {XLFILL_SERVER};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(c.arguments[0]);
+    int status = WaitForExit(Start(argv), 5s);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+  }
+}
+
+}  // namespace
+}  // namespace process_test
