@@ -10,18 +10,14 @@ windows_bin="$1"
 linux_bin="$2"
 python="$3"
 
-fail() {
-  echo "$@" >&2
-  exit 1
-}
-
 # Windows: Wine's COM loads the server DLL into the program's apartment.
 "$tools/wine-register.sh" "$WINEPREFIX" "$windows_bin/spreadsheet_server.dll"
+# An old file of the same name is replaced, as on Linux.
 mkdir "$session/windows"
+echo "an older Test.xls" >"$session/windows/Test.xls"
 export XLFILL_TRACE_FILE="$(winepath -w "$session/windows.trace")"
-code="$(run_windows "$session/windows" "$windows_bin/fill_workbook.exe")"
+run_windows "$session/windows" "$windows_bin/fill_workbook.exe"
 unset XLFILL_TRACE_FILE
-[[ "$code" == 0 ]] || fail "fill_workbook.exe exited with $code, expected 0"
 
 # Linux: the platform layer starts the server as a process of its own, through
 # a registry naming a starter that adds the trace to its command line. The

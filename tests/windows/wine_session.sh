@@ -15,10 +15,17 @@ export WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 "$tools/wine-prefix.sh" "$WINEPREFIX" >/dev/null
 
-# Runs a Windows program under Wine in the given folder, within a bound, and
-# prints its exit code. Usage: run_windows <folder> <program.exe>
+fail() {
+  echo "$@" >&2
+  exit 1
+}
+
+# Runs a Windows program under Wine in the given folder, within a bound, with
+# Wine's messages going to the given file (default: the test's stderr); the
+# test fails unless the program exits with 0.
+# Usage: run_windows <folder> <program.exe> [message file]
 run_windows() {
   local code=0
-  (cd "$1" && timeout 300 wine "$2") || code=$?
-  echo "$code"
+  (cd "$1" && timeout 300 wine "$2" 2>"${3:-/dev/stderr}") || code=$?
+  [[ "$code" == 0 ]] || fail "$(basename "$2") exited with $code, expected 0"
 }

@@ -8,15 +8,8 @@ source "$(dirname "$0")/wine_session.sh"
 
 mkdir "$session/run"
 touch "$session/started"
-code="$(run_windows "$session/run" "$1/fill_workbook.exe")"
-if [[ "$code" != 0 ]]; then
-  echo "fill_workbook.exe exited with $code, expected 0" >&2
-  exit 1
-fi
-written="$(find "$session/run" "$WINEPREFIX/drive_c/users" -newer "$session/started" -type f \
-  ! -name '*.reg' | sed "s|^$session/||")"
-if [[ -n "$written" ]]; then
-  echo "fill_workbook.exe wrote files:" >&2
-  echo "$written" >&2
-  exit 1
-fi
+run_windows "$session/run" "$1/fill_workbook.exe"
+# The run folder, and the user's folders where an application saves by default.
+written="$(find "$session/run" "$WINEPREFIX/drive_c/users" -newer "$session/started" -type f |
+  sed "s|^$session/||")"
+[[ -z "$written" ]] || fail "fill_workbook.exe wrote files:" $'\n'"$written"
