@@ -4,6 +4,7 @@
 // handler once the call has passed the contract checks.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -77,10 +78,10 @@ class DispatchObject : public IDispatch {
 
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD kind, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
-    const Member<Object>* row = nullptr;
-    for (const auto& candidate : Object::kMembers) {
-      if (candidate.shape.id == member && ServesKind(candidate.shape, kind)) row = &candidate;
-    }
+    auto found = std::ranges::find_if(Object::kMembers, [&](const Member<Object>& candidate) {
+      return candidate.shape.id == member && ServesKind(candidate.shape, kind);
+    });
+    const Member<Object>* row = found != Object::kMembers.end() ? &*found : nullptr;
     auto* self = static_cast<Object*>(this);
     ConversationTrace* trace = application_->server->trace.get();
     std::u16string name = trace != nullptr ? self->TraceName() : std::u16string();

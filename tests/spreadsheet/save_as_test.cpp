@@ -72,6 +72,15 @@ TEST_F(SaveAsTest, ARelativeNameIsSavedInTheWorkingFolderWithEverySheet) {
   EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Saved.xls");
 }
 
+TEST_F(SaveAsTest, TheLongestTextBeyondLatin1ReadsBackWhole) {
+  Put(sheet.Get(), 1, 1, Value::Text(std::u16string(32767, u'\u4E2D')));
+  ASSERT_EQ(SaveAs(workbook.Get(), u"Long.xls").hr, S_OK);
+  std::string escaped;
+  for (int i = 0; i < 32767; ++i) escaped += "\\u4e2d";
+  EXPECT_EQ(ReadCells(folder.Path() / "Long.xls"),
+            "sheet\t\"Sheet1\"\nSheet1\t1\t1\ttext\t\"" + escaped + "\"\nsheet\t\"Sheet2\"\nsheet\t\"Sheet3\"\n");
+}
+
 TEST_F(SaveAsTest, SavingAgainReplacesTheFile) {
   Put(sheet.Get(), 1, 1, Value::Text(u"first"));
   ASSERT_EQ(SaveAs(workbook.Get(), u"Again.xls").hr, S_OK);
