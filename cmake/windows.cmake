@@ -42,10 +42,8 @@ set(program_targets fill_workbook)
 collect_program_libraries(fill_workbook program_targets)
 foreach(target ${program_targets})
   target_compile_options(${target} PRIVATE ${program_compile_options})
-endforeach()
-# libgcc (stack probes, 64-bit division) must follow every library that calls
-# it on the link line.
-foreach(target ${program_targets})
+  # libgcc (stack probes, 64-bit division) must follow on the link line every
+  # library that calls it.
   if(NOT target STREQUAL "fill_workbook")
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES gcc)
   endif()
