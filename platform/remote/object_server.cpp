@@ -1,10 +1,7 @@
 #include "object_server.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "cross_process.h"
 #include "remote_seams.h"
@@ -18,10 +15,8 @@ namespace {
 // A listening socket bound to `path`, or -1. A socket left there by an
 // earlier process with this pid is replaced.
 int ListenOn(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return -1;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un address;
+  if (!UnixAddress(path, address)) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   unlink(path.c_str());

@@ -1,7 +1,6 @@
 #include "remote_apartment.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,10 +19,8 @@ thread_local std::chrono::milliseconds threadCallBound = kDefaultCallBound;
 
 // A connected stream socket to `path`, or -1.
 int ConnectTo(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return -1;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un address;
+  if (!UnixAddress(path, address)) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -34,6 +31,14 @@ int ConnectTo(const std::string& path) {
 }
 
 }  // namespace
+
+bool UnixAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
 
 bool PeerIsThisUser(int fd) {
   ucred peer{};

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include "guid_text.h"
 
 namespace platform::remote {
 
@@ -25,16 +25,8 @@ bool Trusted(const std::string& folder) {
   return S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
 }
 
-std::string ClsidText(REFCLSID clsid) {
-  char text[40];
-  std::snprintf(text, sizeof text, "{%08" PRIX32 "-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", clsid.Data1,
-                clsid.Data2, clsid.Data3, clsid.Data4[0], clsid.Data4[1], clsid.Data4[2], clsid.Data4[3],
-                clsid.Data4[4], clsid.Data4[5], clsid.Data4[6], clsid.Data4[7]);
-  return text;
-}
-
 std::string EntryName(EntryKind kind, REFCLSID clsid) {
-  return ClsidText(clsid) + (kind == EntryKind::classObject ? ".class" : ".running");
+  return FormatGuidText(clsid) + (kind == EntryKind::classObject ? ".class" : ".running");
 }
 
 }  // namespace
