@@ -64,9 +64,12 @@ int ServeAsRunningInstance(const SpreadsheetServer& server) {
 }
 
 int Run(const ServerOptions& options) {
-  if (options.exitAfterCalls) {
-    platform::remote::ObserveServedCalls([left = *options.exitAfterCalls]() mutable {
-      if (left-- == 0) _exit(3);
+  if (options.exitAfterCalls || options.hangAfterCalls) {
+    bool hang = options.hangAfterCalls.has_value();
+    platform::remote::ObserveServedCalls([hang, left = hang ? *options.hangAfterCalls : *options.exitAfterCalls]() mutable {
+      if (left-- != 0) return;
+      if (!hang) _exit(3);
+      for (;;) pause();
     });
   }
   ServerSettings settings = options.settings;

@@ -23,6 +23,8 @@ const char* const kServerUsage =
     "                        DISPID, the kind, every argument and the HRESULT\n"
     "  --exit-after-calls N  for tests: ends abruptly, as a crash would, when\n"
     "                        call N+1 arrives\n"
+    "  --hang-after-calls N  for tests: stops answering for good when call N+1\n"
+    "                        arrives\n"
     "  -Embedding            started by COM for automation\n"
     "  --help                shows this text\n";
 
@@ -45,7 +47,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       continue;
     }
     bool takesValue = argument == "--working-folder" || argument == "--preview-folder" || argument == "--trace" ||
-                      argument == "--exit-after-calls";
+                      argument == "--exit-after-calls" || argument == "--hang-after-calls";
     if (!takesValue) {
       error = "unknown option \"" + argument + "\"";
       return std::nullopt;
@@ -65,10 +67,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       long count = 0;
       auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), count);
       if (failure != std::errc() || end != value.data() + value.size() || count < 0) {
-        error = "--exit-after-calls needs a count of calls, not \"" + value + "\"";
+        error = argument + " needs a count of calls, not \"" + value + "\"";
         return std::nullopt;
       }
-      options.exitAfterCalls = count;
+      (argument == "--exit-after-calls" ? options.exitAfterCalls : options.hangAfterCalls) = count;
     }
   }
   for (const auto* folder : {&options.settings.workingFolder, &options.settings.previewFolder}) {

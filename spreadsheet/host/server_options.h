@@ -16,9 +16,10 @@ struct ServerOptions {
   // attach to until one calls Quit.
   bool embedding = false;
   ServerSettings settings;
-  // For tests: the process ends abruptly, as a crash would, when this many
-  // calls have been served and the next one arrives.
+  // For tests: when this many calls have been served and the next one
+  // arrives, the process ends abruptly, as a crash would, or hangs for good.
   std::optional<long> exitAfterCalls;
+  std::optional<long> hangAfterCalls;
 };
 
 // The options, or the reason they are wrong in `error`. Relative folders

@@ -29,7 +29,10 @@ class EndToEndTest : public testing::Test {
     setenv("XDG_RUNTIME_DIR", (folder_.path() / "runtime").c_str(), 1);
   }
   void TearDown() override {
-    if (server_ != 0 && IsRunning(server_)) kill(server_, SIGKILL);
+    if (server_ != 0 && IsRunning(server_)) {
+      kill(server_, SIGKILL);
+      WaitForExit(server_, 5s);
+    }
     unsetenv("XDG_RUNTIME_DIR");
   }
 
@@ -126,6 +129,15 @@ TEST_F(EndToEndTest, AServerThatDiesMidConversationLeavesTheProgramExitingZeroAn
   EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
 }
 
+TEST_F(EndToEndTest, AServerThatHangsMidConversationCostsTheProgramOneCallBound) {
+  StartServer({"--hang-after-calls", "100"});
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+  EXPECT_TRUE(IsRunning(server_));
+  EXPECT_EQ(FilesIn(ServerFolder()), std::vector<std::string>{});
+}
+
 TEST_F(EndToEndTest, StaleEntriesCountAsNotRunningAndAreRemoved) {
   pid_t gone = Start({"/bin/true"});
   WaitForExit(gone, 5s);
@@ -153,6 +165,7 @@ TEST(ServerCommandLine, HelpAndBadOptions) {
       {{"--trace"}, 2},
       {{"--working-folder", "/nonexistent/folder"}, 2},
       {{"--exit-after-calls", "ten"}, 2},
+      {{"--hang-after-calls", "-1"}, 2},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {XLFILL_SERVER};
