@@ -38,16 +38,22 @@ pid_t Start(const std::string& executable) {
   return pid;
 }
 
-// Starts the server and waits, within the activation bound, until it has
-// published the class. A server that ends before, or misses the bound, has
-// failed; one that missed it is stopped.
-Connection* StartServer(Apartment& apartment, REFCLSID clsid, const std::string& executable) {
+// Starts the server and waits, within the activation bound, until it
+// listens. It opens its socket while it publishes the class and serves
+// nothing before that is done, so a connection that is accepted finds the
+// class; and waiting for this one process's socket, not for the table entry,
+// keeps two clients that start servers at once from taking each other's.
+// A server that ends before, or misses the bound, has failed; one that
+// missed it is stopped.
+Connection* StartServer(Apartment& apartment, const std::string& executable) {
+  auto folder = TableFolder();
+  if (!folder) return nullptr;
   pid_t pid = Start(executable);
   if (pid == 0) return nullptr;
+  std::string socketPath = SocketPathOf(*folder, pid);
   auto deadline = std::chrono::steady_clock::now() + kActivationBound;
   while (std::chrono::steady_clock::now() < deadline) {
-    auto entry = ReadEntry(EntryKind::classObject, clsid);
-    if (entry && entry->pid == pid) return apartment.Connect(entry->socketPath);
+    if (Connection* connection = apartment.Connect(socketPath)) return connection;
     if (waitpid(pid, nullptr, WNOHANG) == pid) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -88,7 +94,7 @@ HRESULT CreateLocalServerInstance(const ClassEntry& entry, REFIID riid, void** p
   if (!remote::CrossesAsProxy(riid)) return E_NOINTERFACE;
   Apartment& apartment = Apartment::Current();
   Connection* connection = remote::ConnectToEntry(apartment, EntryKind::classObject, entry.clsid);
-  if (connection == nullptr) connection = remote::StartServer(apartment, entry.clsid, entry.path);
+  if (connection == nullptr) connection = remote::StartServer(apartment, entry.path);
   if (connection == nullptr) return CO_E_SERVER_EXEC_FAILURE;
   auto request = connection->server.createInstanceRequest();
   remote::GuidToWire(entry.clsid, request.initClsid());
