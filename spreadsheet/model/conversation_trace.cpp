@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace spreadsheet {
 namespace {
@@ -34,9 +35,11 @@ void AppendString(std::string& out, std::u16string_view text) {
 template <class Number>
 void AppendNumber(std::string& out, Number value) {
   if constexpr (std::is_floating_point_v<Number>) {
-    // JSON has no words for these.
-    if (std::isnan(value)) return out.append("\"NaN\""), void();
-    if (std::isinf(value)) return out.append(value > 0 ? "\"Infinity\"" : "\"-Infinity\""), void();
+    // JSON has no numbers for these.
+    if (!std::isfinite(value)) {
+      out += std::isnan(value) ? "\"NaN\"" : value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+      return;
+    }
   }
   char buffer[32];
   // Without a format, to_chars gives the shortest text that reads back exactly.
