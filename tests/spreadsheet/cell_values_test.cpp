@@ -2,7 +2,6 @@
 // they were given.
 #include <gtest/gtest.h>
 
-#include <deque>
 
 #include "server_session.h"
 
@@ -29,14 +28,12 @@ class CellValuesTest : public ServerSession {
 };
 
 TEST_F(CellValuesTest, IndexesAreCoercedAsVariantChangeTypeDoes) {
-  std::deque<Value> pool;
-  auto keep = [&pool](Value value) { return pool.emplace_back(std::move(value)).Raw(); };
+  ValuePool pool;
+  auto keep = [&pool](Value value) { return pool.Keep(std::move(value)); };
   double seven = 7.0;
-  VARIANT sevenByReference = keep(Value::Typed(VT_BYREF | VT_R8));
-  sevenByReference.pdblVal = &seven;
+  VARIANT sevenByReference = ByReference(VT_R8, &seven);
   VARIANT twelve = keep(Value::Text(u"12"));
-  VARIANT textByVariantReference = keep(Value::Typed(VT_BYREF | VT_VARIANT));
-  textByVariantReference.pvarVal = &twelve;
+  VARIANT textByVariantReference = ByReference(VT_VARIANT, &twelve);
   struct Case {
     const char* name;
     VARIANT row;

@@ -56,6 +56,14 @@ std::u16string Value::TextValue() const {
   return {reinterpret_cast<const char16_t*>(variant_.bstrVal), SysStringLen(variant_.bstrVal)};
 }
 
+VARIANT ByReference(VARTYPE type, void* target) {
+  VARIANT reference;
+  VariantInit(&reference);
+  reference.vt = VT_BYREF | type;
+  reference.byref = target;
+  return reference;
+}
+
 namespace {
 
 std::u16string TakeText(BSTR& text) {

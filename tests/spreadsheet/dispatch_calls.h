@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ class Value {
  private:
   VARIANT variant_;
 };
+
+// Values kept for as long as the pool lives, handed out as the plain copies
+// clients pass in rgvarg.
+class ValuePool {
+ public:
+  VARIANT Keep(Value value) { return values_.emplace_back(std::move(value)).Raw(); }
+
+ private:
+  std::deque<Value> values_;
+};
+
+// A VT_BYREF argument of `type` pointing at `target`; it owns nothing.
+VARIANT ByReference(VARTYPE type, void* target);
 
 struct Outcome {
   HRESULT hr = S_OK;

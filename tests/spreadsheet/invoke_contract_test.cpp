@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <optional>
 
@@ -27,11 +26,11 @@ struct MalformedCall {
 
 // The arguments' values live in `pool` for as long as the calls do; they are
 // passed as plain copies, as clients pass them.
-std::vector<MalformedCall> MalformedCalls(std::deque<Value>& pool) {
-  auto keep = [&pool](Value value) { return pool.emplace_back(std::move(value)).Raw(); };
+std::vector<MalformedCall> MalformedCalls(ValuePool& pool) {
+  auto keep = [&pool](Value value) { return pool.Keep(std::move(value)); };
   const std::vector<DISPID> kPutName = {DISPID_PROPERTYPUT};
   VARIANT row = keep(Value::Number(3)), column = keep(Value::Number(5)), text = keep(Value::Text(u"changed"));
-  VARIANT nullReference = keep(Value::Typed(VT_BYREF | VT_R8));
+  VARIANT nullReference = ByReference(VT_R8, nullptr);
   VARIANT unknownType = keep(Value::Typed(0x77));
   VARIANT array = keep(Value::Typed(VT_ARRAY | VT_VARIANT));
   VARIANT object = keep(Value::Typed(VT_DISPATCH));
@@ -146,7 +145,7 @@ class InvokeContractTest : public ServerSession {
 };
 
 TEST_F(InvokeContractTest, MalformedCallsFailWithTheirResultAndChangeNothing) {
-  std::deque<Value> pool;
+  ValuePool pool;
   for (const MalformedCall& malformed : MalformedCalls(pool)) {
     SCOPED_TRACE(malformed.name);
     Outcome outcome =

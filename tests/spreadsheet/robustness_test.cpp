@@ -3,7 +3,6 @@
 // drawn from values clients send by mistake.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <random>
 #include <set>
 
@@ -41,11 +40,10 @@ const std::set<HRESULT> kContractResults = {
     DISP_E_EXCEPTION, DISP_E_OVERFLOW, DISP_E_BADINDEX, DISP_E_BADPARAMCOUNT, DISP_E_PARAMNOTOPTIONAL};
 
 TEST_F(RobustnessTest, RandomCallsGetContractResultsOnly) {
-  std::deque<Value> pool;
-  auto keep = [&pool](Value value) { return pool.emplace_back(std::move(value)).Raw(); };
+  ValuePool pool;
+  auto keep = [&pool](Value value) { return pool.Keep(std::move(value)); };
   double two = 2;
-  VARIANT twoByReference = keep(Value::Typed(VT_BYREF | VT_R8));
-  twoByReference.pdblVal = &two;
+  VARIANT twoByReference = ByReference(VT_R8, &two);
   const std::vector<VARIANT> values = {
       keep(Value::Number(1)),         keep(Value::Number(0)),          keep(Value::Number(-5)),
       keep(Value::Number(7e9)),       keep(Value::Number(65536)),      keep(Value::Number(2.5)),
