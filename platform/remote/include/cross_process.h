@@ -22,8 +22,7 @@ void SetCallBound(std::chrono::milliseconds bound);
 inline constexpr std::chrono::milliseconds kActivationBound{10'000};
 
 // Serves the calling thread's published objects to other processes until
-// `finished` says so; it is asked again after every served call or
-// connection change, and at least every 10 ms.
+// `finished` says so; it is asked every 10 ms, calls being served meanwhile.
 void ServeUntil(const std::function<bool()>& finished);
 
 // For tests of failures: `beforeEachCall` runs as each served Invoke
