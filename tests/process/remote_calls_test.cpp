@@ -152,6 +152,8 @@ TEST_F(RemoteCallsTest, EveryScalarTypeCrossesBothWaysUnchanged) {
       {"ui8", Of(VT_UI8, [](VARIANT& v) { v.ullVal = 18446744073709551615ull; }), 8},
       {"int", Of(VT_INT, [](VARIANT& v) { v.intVal = -7; }), 4},
       {"uint", Of(VT_UINT, [](VARIANT& v) { v.uintVal = 7; }), 4},
+      {"null dispatch", Of(VT_DISPATCH, [](VARIANT& v) { v.pdispVal = nullptr; }), 8},
+      {"null unknown", Of(VT_UNKNOWN, [](VARIANT& v) { v.punkVal = nullptr; }), 8},
   };
   for (const Scalar& scalar : cases) {
     SCOPED_TRACE(scalar.name);
