@@ -29,6 +29,16 @@ void DispatchProxy::Disconnect() {
   apartment_ = nullptr;
 }
 
+wire::Object::Client* DispatchProxy::Reachable(HRESULT& why) {
+  KJ_IF_MAYBE (object, object_) {
+    if (Apartment::IfStarted() == apartment_) return object;
+    why = kWrongThread;
+    return nullptr;
+  }
+  why = RPC_E_DISCONNECTED;
+  return nullptr;
+}
+
 HRESULT DispatchProxy::QueryInterface(REFIID riid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
@@ -47,15 +57,15 @@ HRESULT DispatchProxy::QueryInterface(REFIID riid, void** object) {
 HRESULT DispatchProxy::AskForDispatch() {
   if (dispatch_ == Dispatch::given) return S_OK;
   if (dispatch_ == Dispatch::refused) return E_NOINTERFACE;
-  KJ_IF_MAYBE (object, object_) {
-    auto request = object->queryInterfaceRequest();
-    GuidToWire(IID_IDispatch, request.initIid());
-    HRESULT hr = apartment_->Await(*link_, request.send(), [](auto& response) { return response.getHresult(); });
-    if (SUCCEEDED(hr)) dispatch_ = Dispatch::given;
-    if (hr == E_NOINTERFACE) dispatch_ = Dispatch::refused;
-    return hr;
-  }
-  return RPC_E_DISCONNECTED;
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  auto request = object->queryInterfaceRequest();
+  GuidToWire(IID_IDispatch, request.initIid());
+  HRESULT hr = apartment_->Await(*link_, request.send(), [](auto& response) { return response.getHresult(); });
+  if (SUCCEEDED(hr)) dispatch_ = Dispatch::given;
+  if (hr == E_NOINTERFACE) dispatch_ = Dispatch::refused;
+  return hr;
 }
 
 ULONG DispatchProxy::AddRef() { return ++references_; }
@@ -80,23 +90,23 @@ HRESULT DispatchProxy::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* dispids) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if ((names == nullptr || dispids == nullptr) && count > 0) return E_POINTER;
-  KJ_IF_MAYBE (object, object_) {
-    auto request = object->getIdsOfNamesRequest();
-    request.setLcid(lcid);
-    auto wireNames = request.initNames(count);
-    for (UINT i = 0; i < count; ++i) {
-      UINT length = 0;
-      while (names[i][length] != 0) ++length;
-      auto units = wireNames[i].initUnits(length);
-      for (UINT unit = 0; unit < length; ++unit) units.set(unit, static_cast<uint16_t>(names[i][unit]));
-    }
-    return apartment_->Await(*link_, request.send(), [&](auto& response) {
-      auto answered = response.getDispids();
-      for (UINT i = 0; i < count; ++i) dispids[i] = i < answered.size() ? answered[i] : DISPID_UNKNOWN;
-      return static_cast<HRESULT>(response.getHresult());
-    });
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  auto request = object->getIdsOfNamesRequest();
+  request.setLcid(lcid);
+  auto wireNames = request.initNames(count);
+  for (UINT i = 0; i < count; ++i) {
+    UINT length = 0;
+    while (names[i][length] != 0) ++length;
+    auto units = wireNames[i].initUnits(length);
+    for (UINT unit = 0; unit < length; ++unit) units.set(unit, static_cast<uint16_t>(names[i][unit]));
   }
-  return RPC_E_DISCONNECTED;
+  return apartment_->Await(*link_, request.send(), [&](auto& response) {
+    auto answered = response.getDispids();
+    for (UINT i = 0; i < count; ++i) dispids[i] = i < answered.size() ? answered[i] : DISPID_UNKNOWN;
+    return static_cast<HRESULT>(response.getHresult());
+  });
 }
 
 namespace {
@@ -125,35 +135,35 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
   if ((params->cArgs > 0 && params->rgvarg == nullptr) ||
       (params->cNamedArgs > 0 && params->rgdispidNamedArgs == nullptr))
     return E_INVALIDARG;
-  KJ_IF_MAYBE (object, object_) {
-    auto request = object->invokeRequest();
-    request.setDispid(member);
-    request.setLcid(lcid);
-    request.setKind(flags);
-    request.setWantResult(result != nullptr);
-    auto args = request.initArgs(params->cArgs);
-    for (UINT i = 0; i < params->cArgs; ++i) {
-      HRESULT hr = VariantToWire(params->rgvarg[i], args[i], *link_);
-      if (FAILED(hr)) {
-        if (argumentError != nullptr) *argumentError = i;
-        return hr;
-      }
-    }
-    auto named = request.initNamedDispids(params->cNamedArgs);
-    for (UINT i = 0; i < params->cNamedArgs; ++i) named.set(i, params->rgdispidNamedArgs[i]);
-
-    return apartment_->Await(*link_, request.send(), [&](auto& response) {
-      HRESULT hr = response.getHresult();
-      if (result != nullptr) {
-        HRESULT received = VariantFromWire(response.getResult(), *result, *link_);
-        if (FAILED(received) && SUCCEEDED(hr)) hr = received;
-      }
-      if (hr == DISP_E_EXCEPTION && exception != nullptr) ExceptionFromWire(response.getExcepInfo(), *exception);
-      if (NamesTheArgument(hr) && argumentError != nullptr) *argumentError = response.getArgErr();
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  auto request = object->invokeRequest();
+  request.setDispid(member);
+  request.setLcid(lcid);
+  request.setKind(flags);
+  request.setWantResult(result != nullptr);
+  auto args = request.initArgs(params->cArgs);
+  for (UINT i = 0; i < params->cArgs; ++i) {
+    HRESULT hr = VariantToWire(params->rgvarg[i], args[i], *link_);
+    if (FAILED(hr)) {
+      if (argumentError != nullptr) *argumentError = i;
       return hr;
-    });
+    }
   }
-  return RPC_E_DISCONNECTED;
+  auto named = request.initNamedDispids(params->cNamedArgs);
+  for (UINT i = 0; i < params->cNamedArgs; ++i) named.set(i, params->rgdispidNamedArgs[i]);
+
+  return apartment_->Await(*link_, request.send(), [&](auto& response) {
+    HRESULT hr = response.getHresult();
+    if (result != nullptr) {
+      HRESULT received = VariantFromWire(response.getResult(), *result, *link_);
+      if (FAILED(received) && SUCCEEDED(hr)) hr = received;
+    }
+    if (hr == DISP_E_EXCEPTION && exception != nullptr) ExceptionFromWire(response.getExcepInfo(), *exception);
+    if (NamesTheArgument(hr) && argumentError != nullptr) *argumentError = response.getArgErr();
+    return hr;
+  });
 }
 
 }  // namespace platform::remote

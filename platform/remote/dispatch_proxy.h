@@ -33,6 +33,9 @@ class DispatchProxy final : public IDispatch {
  private:
   ~DispatchProxy();
   HRESULT AskForDispatch();
+  // The capability, when this thread may call through it; else null and
+  // why not: disconnected, or called from a thread not of its apartment.
+  wire::Object::Client* Reachable(HRESULT& why);
 
   enum class Dispatch { unknown, given, refused };
 

@@ -25,6 +25,7 @@ namespace platform::remote {
 // Failures of calls across processes that platform.h does not name.
 inline constexpr HRESULT kServerFault = static_cast<HRESULT>(0x80010105);             // RPC_E_SERVERFAULT
 inline constexpr HRESULT kCantCallOutWhileServing = static_cast<HRESULT>(0x8001010D);  // RPC_E_CANTCALLOUT_ININPUTSYNCCALL
+inline constexpr HRESULT kWrongThread = static_cast<HRESULT>(0x8001010E);              // RPC_E_WRONG_THREAD
 
 // The state one connection's proxies share: once broken (the peer vanished
 // or missed the call bound), no call through it waits again.

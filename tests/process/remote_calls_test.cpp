@@ -330,6 +330,13 @@ TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
   KillServer();
 }
 
+TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {
+  HRESULT elsewhere = S_OK;
+  std::thread([&] { elsewhere = Call(application_, kLiveObjects, {}); }).join();
+  EXPECT_EQ(elsewhere, static_cast<HRESULT>(0x8001010E));  // RPC_E_WRONG_THREAD
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
 TEST_F(RemoteCallsTest, ADeadServerGivesDisconnected) {
   KillServer();
   EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);
