@@ -42,8 +42,15 @@ int ServeActivation(const SpreadsheetServer& server) {
 }
 
 // Started by a user: its own Application is the running instance until a
-// client calls Quit; then it ends once no client holds a reference.
+// client calls Quit; then it ends once no client holds a reference. A
+// second one would hide the first from the clients that look for it.
 int ServeAsRunningInstance(const SpreadsheetServer& server) {
+  IUnknown* running = nullptr;
+  if (SUCCEEDED(GetActiveObject(kApplicationClassId, nullptr, &running))) {
+    running->Release();
+    std::cerr << "spreadsheet_server: Excel.Application.8 is already running\n";
+    return 1;
+  }
   void* created = nullptr;
   if (FAILED(server.classObject->CreateInstance(nullptr, IID_IDispatch, &created))) {
     std::cerr << "spreadsheet_server: cannot create the Application\n";

@@ -119,6 +119,14 @@ TEST_F(EndToEndTest, ARunningServerIsAttachedToSavesInItsOwnFolderAndQuits) {
   EXPECT_TRUE(FilesIn(Table()).empty());
 }
 
+TEST_F(EndToEndTest, ASecondServerStartedByAUserRefusesToRun) {
+  StartServer();
+  int status = WaitForExit(Start({XLFILL_SERVER}, ProgramFolder()), 5s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
+}
+
 TEST_F(EndToEndTest, AServerThatDiesMidConversationLeavesTheProgramExitingZeroAndNoWorkbook) {
   StartServer({"--exit-after-calls", "100"});
   EXPECT_EQ(RunProgram(), 0);
