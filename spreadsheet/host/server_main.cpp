@@ -7,7 +7,7 @@
 #include "com_ptr.h"
 #include "cross_process.h"
 #include "platform.h"
-#include "preview_renderer.h"
+#include "server_preview.h"
 #include "server_options.h"
 #include "spreadsheet_server.h"
 
@@ -80,7 +80,7 @@ int Run(const ServerOptions& options) {
     });
   }
   ServerSettings settings = options.settings;
-  settings.previewRenderer = RenderPreviewPages;
+  settings.previewRenderer = preview::RenderServerPreview;
   SpreadsheetServer server = CreateSpreadsheetServer(settings);
   if (!server.classObject) {
     std::cerr << "spreadsheet_server: " << server.error << "\n";

@@ -5,25 +5,16 @@
 #include "spreadsheet_server.h"
 
 #if defined(XLFILL_HAVE_PRINT_PREVIEW)
-#include "print_preview.h"
+#include "server_preview.h"
 #endif
 
 namespace spreadsheet {
 namespace {
 
-#if defined(XLFILL_HAVE_PRINT_PREVIEW)
-// An empty sheet has nothing to show, which is no failure of the call.
-std::string RenderPages(const std::filesystem::path& folder, const std::u16string& workbookName,
-                        const xls::SheetData& sheet) {
-  preview::PreviewResult result = preview::PrintPreviewSheet(workbookName, sheet, folder);
-  if (result.ok() || result.error == preview::PreviewError::kNothingToPrint) return {};
-  return result.message;
-}
-#endif
-
+// The cairo pages, where the preview is built.
 ServerSettings WithRenderer(ServerSettings settings) {
 #if defined(XLFILL_HAVE_PRINT_PREVIEW)
-  if (!settings.previewRenderer) settings.previewRenderer = RenderPages;
+  if (!settings.previewRenderer) settings.previewRenderer = preview::RenderServerPreview;
 #endif
   return settings;
 }
