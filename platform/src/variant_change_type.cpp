@@ -3,6 +3,7 @@
 // pair of types; a pair that is missing is a type mismatch.
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "platform.h"
@@ -177,28 +178,49 @@ Conversion FindConversion(VARTYPE from, VARTYPE to) {
   return nullptr;
 }
 
-// The value a VT_BYREF source points at, as a VARIANT that owns nothing;
-// false when the pointer is null.
-bool Dereference(const VARIANT& source, VARIANT& value) {
-  if (source.byref == nullptr) return false;
+// The size of what a VT_BYREF of this base type points at; 0 for a type
+// that no table line takes by value.
+size_t ReferencedSize(VARTYPE base) {
+  switch (base) {
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 8;
+    case VT_BSTR: return sizeof(BSTR);
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return sizeof(IUnknown*);
+    default: return 0;
+  }
+}
+
+// The value a VT_BYREF source points at, as a VARIANT that owns nothing.
+// E_INVALIDARG when the pointer is null, DISP_E_TYPEMISMATCH for a type that
+// is not read through a reference.
+HRESULT Dereference(const VARIANT& source, VARIANT& value) {
+  if (source.byref == nullptr) return E_INVALIDARG;
   VARTYPE base = source.vt & ~VT_BYREF;
   if (base == VT_VARIANT) {
     value = *source.pvarVal;
-    return true;
+    return S_OK;
   }
+  size_t size = ReferencedSize(base);
+  if (size == 0) return DISP_E_TYPEMISMATCH;
   value.vt = base;
-  switch (base) {
-    case VT_I2: value.iVal = *source.piVal; break;
-    case VT_I4: value.lVal = *source.plVal; break;
-    case VT_R4: value.fltVal = *source.pfltVal; break;
-    case VT_R8: value.dblVal = *source.pdblVal; break;
-    case VT_BOOL: value.boolVal = *source.pboolVal; break;
-    case VT_BSTR: value.bstrVal = *source.pbstrVal; break;
-    case VT_UNKNOWN:
-    case VT_DISPATCH: value.punkVal = *source.ppunkVal; break;
-    default: value.llVal = *source.pllVal; break;  // eight bytes cover every other scalar
-  }
-  return true;
+  value.llVal = 0;
+  std::memcpy(&value.llVal, source.byref, size);
+  return S_OK;
 }
 
 }  // namespace
@@ -208,7 +230,10 @@ extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pv
   if (!IsKnownVariantType(pvarSrc->vt) || !IsKnownVariantType(vt) || (vt & VT_BYREF)) return DISP_E_BADVARTYPE;
 
   VARIANT source = *pvarSrc;
-  if ((source.vt & VT_BYREF) && !Dereference(*pvarSrc, source)) return E_INVALIDARG;
+  if (source.vt & VT_BYREF) {
+    HRESULT read = Dereference(*pvarSrc, source);
+    if (FAILED(read)) return read;
+  }
 
   // The result is built apart, so the destination (which may be the source)
   // changes only on success.

@@ -224,6 +224,19 @@ TEST(VariantChangeType, ReferencesAreFollowedOneLevel) {
   SysFreeString(text);
 }
 
+// A reference is read with the size of what it points at: a four-byte
+// error code on the heap is not read as eight bytes (AddressSanitizer tells).
+TEST(VariantChangeType, ReferencesAreReadWithTheirTargetsSize) {
+  auto* code = new SCODE(DISP_E_PARAMNOTFOUND);
+  VARIANT byRef = Of(VT_BYREF | VT_ERROR);
+  byRef.byref = code;
+  VARIANT to = Empty();
+  ASSERT_EQ(VariantChangeType(&to, &byRef, 0, VT_ERROR), S_OK);
+  EXPECT_EQ(to.vt, VT_ERROR);
+  EXPECT_EQ(to.scode, DISP_E_PARAMNOTFOUND);
+  delete code;
+}
+
 TEST(VariantChangeType, InPlaceReleasesTheOldTextOnlyOnSuccess) {
   VARIANT v = Of(VT_BSTR);
   v.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(u"7"));
