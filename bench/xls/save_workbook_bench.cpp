@@ -10,6 +10,7 @@
 #include <string>
 
 #include "save_workbook.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -30,20 +31,6 @@ Row TableRow(int row) {
           row % 3 ? "in stock" : "reorder \u20AC " + std::to_string(row)};
 }
 
-std::u16string Widen(const std::string& utf8) {
-  std::u16string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    unsigned char c = utf8[i];
-    if (c < 0x80) {
-      out += c;
-    } else {  // the table holds nothing beyond three-byte sequences
-      out += static_cast<char16_t>((c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F));
-      i += 2;
-    }
-  }
-  return out;
-}
-
 xls::WorkbookData TableWorkbook() {
   xls::WorkbookData workbook;
   xls::SheetData& sheet = workbook.sheets.emplace_back(xls::SheetData{u"Table", {}});
@@ -51,12 +38,12 @@ xls::WorkbookData TableWorkbook() {
     Row r = TableRow(row);
     auto at = [&](int column) { return xls::CellRef{static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)}; };
     sheet.cells[at(0)] = r.id;
-    sheet.cells[at(1)] = Widen(r.product);
-    sheet.cells[at(2)] = Widen(r.category);
+    sheet.cells[at(1)] = xls::Utf16FromUtf8(r.product);
+    sheet.cells[at(2)] = xls::Utf16FromUtf8(r.category);
     sheet.cells[at(3)] = r.price;
     sheet.cells[at(4)] = r.quantity;
     sheet.cells[at(5)] = r.total;
-    sheet.cells[at(6)] = Widen(r.note);
+    sheet.cells[at(6)] = xls::Utf16FromUtf8(r.note);
   }
   return workbook;
 }

@@ -7,7 +7,7 @@ namespace spreadsheet {
 HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet) {
   if (!settings.previewRenderer) return S_OK;
   std::string failure = settings.previewRenderer(settings.previewFolder, workbook.Name(), sheet.data);
-  if (!failure.empty()) return call.Raise(FromUtf8(failure));
+  if (!failure.empty()) return call.Raise(xls::Utf16FromUtf8(failure));
   return S_OK;
 }
 

@@ -38,7 +38,7 @@ HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workboo
   }
   if (file.is_relative()) file = settings.workingFolder / file;
   xls::SaveResult saved = xls::SaveWorkbook(workbook.Contents(), file);
-  if (!saved.ok()) return call.Raise(FromUtf8(saved.message), CodeOf(saved.error));
+  if (!saved.ok()) return call.Raise(xls::Utf16FromUtf8(saved.message), CodeOf(saved.error));
   workbook.Rename(file.filename().u16string());
   return S_OK;
 }

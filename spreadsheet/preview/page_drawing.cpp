@@ -95,7 +95,7 @@ void DrawCell(cairo_t* cr, const xls::SheetData& sheet, const PrintPage& page, i
                  Alignment::kRight);
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
     box.right = OverflowRight(sheet, page, row, column, box.right);
-    DrawCellText(cr, Utf8FromUtf16(*text), box, Alignment::kLeft);
+    DrawCellText(cr, xls::Utf8FromUtf16(*text), box, Alignment::kLeft);
   } else if (const auto* truth = std::get_if<bool>(&value)) {
     DrawCellText(cr, *truth ? "TRUE" : "FALSE", box, Alignment::kCentre);
   }
@@ -112,7 +112,7 @@ void DrawPage(cairo_t* cr, const xls::SheetData& sheet, const PrintPage& page) {
 
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  DrawCentredLine(cr, Utf8FromUtf16(sheet.name), kHeaderMargin + font.ascent);
+  DrawCentredLine(cr, xls::Utf8FromUtf16(sheet.name), kHeaderMargin + font.ascent);
   DrawCentredLine(cr, "Page " + std::to_string(page.number),
                   kPaperHeight - kFooterMargin - font.descent);
 

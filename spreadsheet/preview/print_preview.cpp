@@ -13,7 +13,7 @@ namespace {
 
 // Characters that no file name may hold on either system become '_'.
 std::string FileNamePart(std::u16string_view name) {
-  std::string part = Utf8FromUtf16(name);
+  std::string part = xls::Utf8FromUtf16(name);
   for (char& c : part) {
     if (static_cast<unsigned char>(c) < 0x20 ||
         std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
@@ -69,7 +69,7 @@ PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xl
   }
   if (result.pages.empty()) {
     result.error = PreviewError::kNothingToPrint;
-    result.message = "nothing to print: '" + Utf8FromUtf16(printed) + "' is empty";
+    result.message = "nothing to print: '" + xls::Utf8FromUtf16(printed) + "' is empty";
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "save_workbook.h"
+#include "utf8_text.h"
 #include "workbook_samples.h"
 #include "workbook_stream.h"
 #include "xls_test_support.h"
@@ -94,7 +95,7 @@ TEST(SsconvertReads, EverySheetAsCsv) {
 
   CommandResult run = RunCommand("ssconvert -S " + Quoted(folder / "small.xls") + " " + Quoted(folder / "out-%n.csv") + " 2>&1");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(ReadFileBytes(folder / "out-0.csv"), Utf8(u"1.5,Gr\u00FC\u00DFe,TRUE\n-2,\u4E2D\u6587\U0001F600,FALSE\n,1234567,\n"));
+  EXPECT_EQ(ReadFileBytes(folder / "out-0.csv"), Utf8FromUtf16(u"1.5,Gr\u00FC\u00DFe,TRUE\n-2,\u4E2D\u6587\U0001F600,FALSE\n,1234567,\n"));
   // ssconvert writes the used range, which here starts at B2.
   EXPECT_EQ(ReadFileBytes(folder / "out-1.csv"), "x\n");
 }

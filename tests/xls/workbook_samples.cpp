@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "utf8_text.h"
 #include "xls_test_support.h"
 
 namespace xls::testing {
@@ -55,7 +56,7 @@ WorkbookData FullHeightWorkbook() {
 }
 
 std::string FullHeightCsvLine(int row) {
-  std::string line = std::to_string(row) + ",row" + std::to_string(row) + "," + Utf8(u"\u20AC") + std::to_string(row);
+  std::string line = std::to_string(row) + ",row" + std::to_string(row) + "," + Utf8FromUtf16(u"\u20AC") + std::to_string(row);
   for (int column = 3; column < 8; ++column) {
     int twice = row + 2 * column;
     line += "," + std::to_string(twice / 2) + (twice % 2 ? ".5" : "");

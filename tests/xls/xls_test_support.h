@@ -42,6 +42,4 @@ std::string ExpectedDump(const WorkbookData& workbook);
 // The first line where two dumps differ, or "" when they are equal.
 std::string FirstDifference(const std::string& actual, const std::string& expected);
 
-std::string Utf8(std::u16string_view text);
-
 }  // namespace xls::testing
