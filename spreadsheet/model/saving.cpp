@@ -30,6 +30,9 @@ HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workboo
   std::u16string name;
   if (HRESULT hr = call.ReadText(0, name); FAILED(hr)) return hr;
   if (name.empty()) return call.Raise(u"SaveAs needs a file name.", E_INVALIDARG);
+  // The system would end the name at the zero and write a file the call did not name.
+  if (name.find(u'\0') != std::u16string::npos)
+    return call.Raise(u"The file name contains a zero character.", E_INVALIDARG);
   std::filesystem::path file;
   try {
     file = std::filesystem::path(name);

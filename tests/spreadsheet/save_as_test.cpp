@@ -108,6 +108,9 @@ TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
       {"FolderMissing", u"missing/Test.xls", MAKE_HRESULT_CODE(0x80070003)},
       {"NameOfAFolder", u"Taken.xls", STG_E_ACCESSDENIED},
       {"NoName", u"", E_INVALIDARG},
+      // The system would end the name at the zero and save under "Test.xls".
+      {"ZeroInTheName", std::u16string(u"Test.xls\0.txt", 13), E_INVALIDARG},
+      {"ZeroInTheFolder", std::u16string(u"Taken.xls\0/Test.xls", 19), E_INVALIDARG},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
