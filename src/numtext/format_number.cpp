@@ -56,29 +56,45 @@ class MantissaRenderer {
         zeros_(maskTemplate.zeroPlaces),
         source_{digits.Digits(), digits.length},
         minusPending_(digits.minusPending),
-        suppressZeros_(fractions_ > 0 && digits.Digits()[digits.length - 1] == '0') {}
+        suppressZeros_(fractions_ > 0 && digits.Digits()[digits.length - 1] == '0'),
+        end_(maskTemplate.exponentMode == ExponentMode::kNone ? maskTemplate.itemCount : maskTemplate.exponentSplit),
+        signStop_(LeftmostZeroPaddedIntegerPlace()) {}
 
   void Render() {
-    const int end = template_.exponentMode == ExponentMode::kNone ? template_.itemCount : template_.exponentSplit;
-    for (int n = end - 1; n >= 0; --n) {
+    for (int n = end_ - 1; n >= 0; --n) {
       const MaskItem& item = template_.items[n];
       if (item.kind == MaskItemKind::kLiteral) {
         out_.Prepend(item.shown);
       } else if (!source_.Empty()) {
         PlaceTakingCharacter(item);
-      } else if (minusPending_ && !(IsPadded(item, '0') && fractions_ == 0 && integers_ > 0)) {
-        // A '0'-padded integer place keeps its '0'; the sign waits for the last one.
+      } else if (minusPending_ && n < signStop_) {
         source_ = {kMinusSign, 1};
         minusPending_ = false;
         PlaceTakingCharacter(item);
       } else if (item.kind == MaskItemKind::kPaddedPlace) {
         PaddedPlaceWithoutCharacter(item);
+        if (n == signStop_) ShowPendingMinus();
       }
     }
     if (minusPending_ && template_.integerPlaces + template_.fractionPlaces > 0) out_.Prepend('-');
   }
 
  private:
+  // The sign never lands between the digits and the '0' pads of the integer
+  // part: no place from the leftmost '0'-padded integer place rightwards takes
+  // it, and it is shown once that place has shown its '0'. Without such a
+  // place, any place may take it.
+  int LeftmostZeroPaddedIntegerPlace() const {
+    int places = 0;
+    for (int n = 0; n < end_ && places < template_.integerPlaces; ++n) {
+      const MaskItem& item = template_.items[n];
+      if (item.kind == MaskItemKind::kLiteral) continue;
+      if (IsPadded(item, '0')) return n;
+      ++places;
+    }
+    return end_;
+  }
+
   void PlaceTakingCharacter(const MaskItem& item) {
     const char c = source_.Take();
     if (item.pad == '0' && zeros_ > 0) --zeros_;
@@ -123,7 +139,6 @@ class MantissaRenderer {
       --integers_;
       suppressZeros_ = false;
       if (item.pad == '0') GroupStep(zeros_ > 0);
-      if (integers_ == 0) ShowPendingMinus();
     }
   }
 
@@ -150,6 +165,8 @@ class MantissaRenderer {
   Source source_;
   bool minusPending_;
   bool suppressZeros_;
+  const int end_;       // the mantissa's items are those before it
+  const int signStop_;  // see LeftmostZeroPaddedIntegerPlace
 };
 
 // The exponent's items, from the last to the first, with the exponent text.

@@ -126,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"SignAfterLiteral", -12, "$000", "$-012"}, FormatCase{"OneDigitBeforeZeroPad", -5, "00", "-05"},
         FormatCase{"SignTakesOptionalPlaceNextToDigits", -5, "#00", "-05"},
         FormatCase{"FillPlaceStillTakesTheSign", -12, "*x#,###", "xxx-12"},
+        // Nor does an optional place between the digits and a '0' pad.
+        FormatCase{"OptionalPlaceRightOfAZeroPad", -5, "0##", "-05"},
+        FormatCase{"OptionalPlaceRightOfAZeroPadAfterLiteral", -5, "$0##", "$-05"},
+        FormatCase{"NoCommaLeftOfTheSign", -12, "0#,##0", "-012"},
+        FormatCase{"PlaceLeftOfTheZeroPadsTakesTheSign", -5, "#0", "-5"},
         // A sign left when the items run out goes in front of the mantissa.
         FormatCase{"SignInFrontOfFractionOnly", -0.04L, ".00", "-.04"},
         FormatCase{"SignInFrontOfExponentMantissa", -0.04L, ".0E+0", "-.4E-1"},
