@@ -3,6 +3,10 @@
 // exceptions that name the cause, leaving no file behind.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+
 #include "commands.h"
 #include "server_session.h"
 
@@ -124,6 +128,30 @@ TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
     EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
   }
   EXPECT_NE(SaveAs(workbook.Get(), u"missing/Test.xls").description.find(u"missing"), std::u16string::npos);
+}
+
+// The file size limit makes the write fail partway, as a full disk does.
+TEST_F(SaveAsTest, ASaveWithoutRoomKeepsTheOldFile) {
+  const std::string old = "the old file, which must survive";
+  std::ofstream(folder.Path() / "Full.xls", std::ios::binary) << old;
+  Put(sheet.Get(), 1, 1, Value::Text(std::u16string(20000, u'\u4E2D')));
+  rlimit unlimited;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = unlimited;
+  small.rlim_cur = 16384;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  Outcome failed = SaveAs(workbook.Get(), u"Full.xls");
+
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(failed.scode, STG_E_MEDIUMFULL);
+  EXPECT_NE(failed.description.find(u"Full.xls"), std::u16string::npos);
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Full.xls"});
+  EXPECT_EQ(ReadFile(folder.Path() / "Full.xls"), old);
+  EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
 }
 
 }  // namespace
