@@ -1,9 +1,14 @@
 // VariantChangeType between the types automation servers exchange: VT_EMPTY,
-// VT_I2, VT_I4, VT_R4, VT_R8, VT_BOOL and VT_BSTR. One line of the table per
-// pair of types; a pair that is missing is a type mismatch.
+// the integers (VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_I8, VT_UI8,
+// VT_INT, VT_UINT), VT_R4, VT_R8, VT_BOOL and VT_BSTR. One line of the table
+// per pair of kinds, the integers being one kind that differs only in its
+// range; a pair that is missing is a type mismatch.
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "platform.h"
@@ -14,48 +19,101 @@ using namespace platform;
 
 namespace {
 
-using Conversion = HRESULT (*)(const VARIANT& from, VARIANT& to, USHORT flags);
+// Integers are carried as long double: its 64-bit significand holds every
+// value of every integer type exactly, so range checks compare exactly.
+static_assert(std::numeric_limits<long double>::digits >= 64);
+using Number = long double;
+
+enum class Kind { Empty, Integer, R4, R8, Bool, Bstr, Other };
+
+struct IntegerRange {
+  VARTYPE vt;
+  Number min;
+  Number max;
+};
+
+constexpr IntegerRange kIntegerRanges[] = {
+    {VT_I1, INT8_MIN, INT8_MAX},    {VT_UI1, 0, UINT8_MAX},  {VT_I2, INT16_MIN, INT16_MAX},
+    {VT_UI2, 0, UINT16_MAX},        {VT_I4, INT32_MIN, INT32_MAX}, {VT_UI4, 0, UINT32_MAX},
+    {VT_INT, INT32_MIN, INT32_MAX}, {VT_UINT, 0, UINT32_MAX},      {VT_I8, INT64_MIN, INT64_MAX},
+    {VT_UI8, 0, UINT64_MAX},
+};
+
+const IntegerRange* IntegerRangeOf(VARTYPE vt) {
+  for (const IntegerRange& range : kIntegerRanges)
+    if (range.vt == vt) return &range;
+  return nullptr;
+}
+
+Kind KindOf(VARTYPE vt) {
+  switch (vt) {
+    case VT_EMPTY: return Kind::Empty;
+    case VT_R4: return Kind::R4;
+    case VT_R8: return Kind::R8;
+    case VT_BOOL: return Kind::Bool;
+    case VT_BSTR: return Kind::Bstr;
+    default: return IntegerRangeOf(vt) != nullptr ? Kind::Integer : Kind::Other;
+  }
+}
+
+// The value of an integer VARIANT; VT_I1 is signed whatever `char` is here.
+Number IntegerOf(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_I1: return static_cast<signed char>(v.cVal);
+    case VT_UI1: return v.bVal;
+    case VT_I2: return v.iVal;
+    case VT_UI2: return v.uiVal;
+    case VT_I4: return v.lVal;
+    case VT_UI4: return v.ulVal;
+    case VT_INT: return v.intVal;
+    case VT_UINT: return v.uintVal;
+    case VT_I8: return static_cast<Number>(v.llVal);
+    default: return static_cast<Number>(v.ullVal);
+  }
+}
+
+using Conversion = HRESULT (*)(const VARIANT& from, VARTYPE type, VARIANT& to, USHORT flags);
 
 struct Coercion {
-  VARTYPE from;
-  VARTYPE to;
+  Kind from;
+  Kind to;
   Conversion convert;
 };
 
 // Fractions round to the nearest integer, halves to the even one.
-double RoundHalfEven(double value) {
-  double floor = std::floor(value);
-  double fraction = value - floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0)) return floor + 1;
+Number RoundHalfEven(Number value) {
+  Number floor = std::floor(value);
+  Number fraction = value - floor;
+  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(floor, 2.0L) != 0)) return floor + 1;
   return floor;
 }
 
-HRESULT I2From(double value, VARIANT& to) {
-  double rounded = RoundHalfEven(value);
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) return DISP_E_OVERFLOW;
-  to.vt = VT_I2;
-  to.iVal = static_cast<SHORT>(rounded);
+// The integer of `type` nearest the value; DISP_E_OVERFLOW beyond its range
+// (NaN included).
+HRESULT IntegerFrom(Number value, VARTYPE type, VARIANT& to) {
+  const IntegerRange& range = *IntegerRangeOf(type);
+  Number rounded = RoundHalfEven(value);
+  if (!(rounded >= range.min && rounded <= range.max)) return DISP_E_OVERFLOW;
+  // The whole 64-bit field is written; its low bytes are the narrower field.
+  static_assert(std::endian::native == std::endian::little);
+  to.vt = type;
+  if (range.min < 0)
+    to.llVal = static_cast<int64_t>(rounded);
+  else
+    to.ullVal = static_cast<uint64_t>(rounded);
   return S_OK;
 }
 
-HRESULT I4From(double value, VARIANT& to) {
-  double rounded = RoundHalfEven(value);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return DISP_E_OVERFLOW;
-  to.vt = VT_I4;
-  to.lVal = static_cast<LONG>(rounded);
-  return S_OK;
-}
-
-HRESULT R4From(double value, VARIANT& to) {
+HRESULT R4From(Number value, VARIANT& to) {
   if (value < -FLT_MAX || value > FLT_MAX) return DISP_E_OVERFLOW;
   to.vt = VT_R4;
   to.fltVal = static_cast<FLOAT>(value);
   return S_OK;
 }
 
-HRESULT R8From(double value, VARIANT& to) {
+HRESULT R8From(Number value, VARIANT& to) {
   to.vt = VT_R8;
-  to.dblVal = value;
+  to.dblVal = static_cast<DOUBLE>(value);
   return S_OK;
 }
 
@@ -83,9 +141,16 @@ std::u16string_view TextOf(BSTR text) {
   return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
 }
 
-// Texts as numbers; DISP_E_TYPEMISMATCH when the text is not one.
-template <HRESULT (*Store)(double, VARIANT&)>
-HRESULT FromText(const VARIANT& from, VARIANT& to) {
+// Texts as numbers; DISP_E_TYPEMISMATCH when the text is not one. Integers
+// are read as long double so that 64-bit texts keep every digit.
+HRESULT IntegerFromText(const VARIANT& from, VARTYPE type, VARIANT& to) {
+  Number value = 0;
+  HRESULT parsed = ParseNumberText(TextOf(from.bstrVal), value);
+  return FAILED(parsed) ? parsed : IntegerFrom(value, type, to);
+}
+
+template <HRESULT (*Store)(Number, VARIANT&)>
+HRESULT FromText(const VARIANT& from, VARTYPE, VARIANT& to, USHORT) {
   double value = 0;
   HRESULT parsed = ParseNumberText(TextOf(from.bstrVal), value);
   return FAILED(parsed) ? parsed : Store(value, to);
@@ -110,7 +175,7 @@ HRESULT BoolFromText(const VARIANT& from, VARIANT& to) {
 }
 
 // VARIANT_ALPHABOOL asks for the words; otherwise truth is the number -1.
-HRESULT TextFromBool(const VARIANT& from, VARIANT& to, USHORT flags) {
+HRESULT TextFromBool(const VARIANT& from, VARTYPE, VARIANT& to, USHORT flags) {
   bool value = from.boolVal != VARIANT_FALSE;
   if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) return BstrFrom(value ? "True" : "False", to);
   return BstrFrom(value ? "-1" : "0", to);
@@ -119,62 +184,53 @@ HRESULT TextFromBool(const VARIANT& from, VARIANT& to, USHORT flags) {
 constexpr int kR8Digits = 15;
 constexpr int kR4Digits = 7;
 
+// A boolean reaches an integer as the VT_I2 it is (true is -1), so true does
+// not fit an unsigned type.
 // clang-format off
 constexpr Coercion kCoercions[] = {
-  {VT_EMPTY, VT_I2,    [](const VARIANT&, VARIANT& to, USHORT) { return I2From(0, to); }},
-  {VT_EMPTY, VT_I4,    [](const VARIANT&, VARIANT& to, USHORT) { return I4From(0, to); }},
-  {VT_EMPTY, VT_R4,    [](const VARIANT&, VARIANT& to, USHORT) { return R4From(0, to); }},
-  {VT_EMPTY, VT_R8,    [](const VARIANT&, VARIANT& to, USHORT) { return R8From(0, to); }},
-  {VT_EMPTY, VT_BOOL,  [](const VARIANT&, VARIANT& to, USHORT) { return BoolFrom(false, to); }},
-  {VT_EMPTY, VT_BSTR,  [](const VARIANT&, VARIANT& to, USHORT) { return BstrFrom("", to); }},
+  {Kind::Empty,   Kind::Integer, [](const VARIANT&, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(0, type, to); }},
+  {Kind::Empty,   Kind::R4,      [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return R4From(0, to); }},
+  {Kind::Empty,   Kind::R8,      [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return R8From(0, to); }},
+  {Kind::Empty,   Kind::Bool,    [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return BoolFrom(false, to); }},
+  {Kind::Empty,   Kind::Bstr,    [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return BstrFrom("", to); }},
 
-  {VT_I2,    VT_EMPTY, [](const VARIANT&, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {VT_I2,    VT_I4,    [](const VARIANT& from, VARIANT& to, USHORT) { return I4From(from.iVal, to); }},
-  {VT_I2,    VT_R4,    [](const VARIANT& from, VARIANT& to, USHORT) { return R4From(from.iVal, to); }},
-  {VT_I2,    VT_R8,    [](const VARIANT& from, VARIANT& to, USHORT) { return R8From(from.iVal, to); }},
-  {VT_I2,    VT_BOOL,  [](const VARIANT& from, VARIANT& to, USHORT) { return BoolFrom(from.iVal != 0, to); }},
-  {VT_I2,    VT_BSTR,  [](const VARIANT& from, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.iVal, kR8Digits), to); }},
+  {Kind::Integer, Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
+  {Kind::Integer, Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(IntegerOf(from), type, to); }},
+  {Kind::Integer, Kind::R4,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R4From(IntegerOf(from), to); }},
+  {Kind::Integer, Kind::R8,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R8From(IntegerOf(from), to); }},
+  {Kind::Integer, Kind::Bool,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BoolFrom(IntegerOf(from) != 0, to); }},
+  {Kind::Integer, Kind::Bstr,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BstrFrom(WholeNumberText(IntegerOf(from)), to); }},
 
-  {VT_I4,    VT_EMPTY, [](const VARIANT&, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {VT_I4,    VT_I2,    [](const VARIANT& from, VARIANT& to, USHORT) { return I2From(from.lVal, to); }},
-  {VT_I4,    VT_R4,    [](const VARIANT& from, VARIANT& to, USHORT) { return R4From(from.lVal, to); }},
-  {VT_I4,    VT_R8,    [](const VARIANT& from, VARIANT& to, USHORT) { return R8From(from.lVal, to); }},
-  {VT_I4,    VT_BOOL,  [](const VARIANT& from, VARIANT& to, USHORT) { return BoolFrom(from.lVal != 0, to); }},
-  {VT_I4,    VT_BSTR,  [](const VARIANT& from, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.lVal, kR8Digits), to); }},
+  {Kind::R4,      Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
+  {Kind::R4,      Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(from.fltVal, type, to); }},
+  {Kind::R4,      Kind::R8,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R8From(from.fltVal, to); }},
+  {Kind::R4,      Kind::Bool,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BoolFrom(from.fltVal != 0, to); }},
+  {Kind::R4,      Kind::Bstr,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.fltVal, kR4Digits), to); }},
 
-  {VT_R4,    VT_EMPTY, [](const VARIANT&, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {VT_R4,    VT_I2,    [](const VARIANT& from, VARIANT& to, USHORT) { return I2From(from.fltVal, to); }},
-  {VT_R4,    VT_I4,    [](const VARIANT& from, VARIANT& to, USHORT) { return I4From(from.fltVal, to); }},
-  {VT_R4,    VT_R8,    [](const VARIANT& from, VARIANT& to, USHORT) { return R8From(from.fltVal, to); }},
-  {VT_R4,    VT_BOOL,  [](const VARIANT& from, VARIANT& to, USHORT) { return BoolFrom(from.fltVal != 0, to); }},
-  {VT_R4,    VT_BSTR,  [](const VARIANT& from, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.fltVal, kR4Digits), to); }},
+  {Kind::R8,      Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
+  {Kind::R8,      Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(from.dblVal, type, to); }},
+  {Kind::R8,      Kind::R4,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R4From(from.dblVal, to); }},
+  {Kind::R8,      Kind::Bool,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BoolFrom(from.dblVal != 0, to); }},
+  {Kind::R8,      Kind::Bstr,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.dblVal, kR8Digits), to); }},
 
-  {VT_R8,    VT_EMPTY, [](const VARIANT&, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {VT_R8,    VT_I2,    [](const VARIANT& from, VARIANT& to, USHORT) { return I2From(from.dblVal, to); }},
-  {VT_R8,    VT_I4,    [](const VARIANT& from, VARIANT& to, USHORT) { return I4From(from.dblVal, to); }},
-  {VT_R8,    VT_R4,    [](const VARIANT& from, VARIANT& to, USHORT) { return R4From(from.dblVal, to); }},
-  {VT_R8,    VT_BOOL,  [](const VARIANT& from, VARIANT& to, USHORT) { return BoolFrom(from.dblVal != 0, to); }},
-  {VT_R8,    VT_BSTR,  [](const VARIANT& from, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.dblVal, kR8Digits), to); }},
+  {Kind::Bool,    Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
+  {Kind::Bool,    Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(from.boolVal, type, to); }},
+  {Kind::Bool,    Kind::R4,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R4From(from.boolVal, to); }},
+  {Kind::Bool,    Kind::R8,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R8From(from.boolVal, to); }},
+  {Kind::Bool,    Kind::Bstr,    TextFromBool},
 
-  {VT_BOOL,  VT_EMPTY, [](const VARIANT&, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {VT_BOOL,  VT_I2,    [](const VARIANT& from, VARIANT& to, USHORT) { return I2From(from.boolVal, to); }},
-  {VT_BOOL,  VT_I4,    [](const VARIANT& from, VARIANT& to, USHORT) { return I4From(from.boolVal, to); }},
-  {VT_BOOL,  VT_R4,    [](const VARIANT& from, VARIANT& to, USHORT) { return R4From(from.boolVal, to); }},
-  {VT_BOOL,  VT_R8,    [](const VARIANT& from, VARIANT& to, USHORT) { return R8From(from.boolVal, to); }},
-  {VT_BOOL,  VT_BSTR,  TextFromBool},
-
-  {VT_BSTR,  VT_EMPTY, [](const VARIANT&, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {VT_BSTR,  VT_I2,    [](const VARIANT& from, VARIANT& to, USHORT) { return FromText<I2From>(from, to); }},
-  {VT_BSTR,  VT_I4,    [](const VARIANT& from, VARIANT& to, USHORT) { return FromText<I4From>(from, to); }},
-  {VT_BSTR,  VT_R4,    [](const VARIANT& from, VARIANT& to, USHORT) { return FromText<R4From>(from, to); }},
-  {VT_BSTR,  VT_R8,    [](const VARIANT& from, VARIANT& to, USHORT) { return FromText<R8From>(from, to); }},
-  {VT_BSTR,  VT_BOOL,  [](const VARIANT& from, VARIANT& to, USHORT) { return BoolFromText(from, to); }},
+  {Kind::Bstr,    Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
+  {Kind::Bstr,    Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFromText(from, type, to); }},
+  {Kind::Bstr,    Kind::R4,      FromText<R4From>},
+  {Kind::Bstr,    Kind::R8,      FromText<R8From>},
+  {Kind::Bstr,    Kind::Bool,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BoolFromText(from, to); }},
 };
 // clang-format on
 
 Conversion FindConversion(VARTYPE from, VARTYPE to) {
+  Kind fromKind = KindOf(from), toKind = KindOf(to);
   for (const Coercion& coercion : kCoercions)
-    if (coercion.from == from && coercion.to == to) return coercion.convert;
+    if (coercion.from == fromKind && coercion.to == toKind) return coercion.convert;
   return nullptr;
 }
 
@@ -245,7 +301,7 @@ extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pv
     outcome = VariantCopy(&result, &source);
   } else {
     Conversion convert = FindConversion(source.vt, vt);
-    outcome = convert == nullptr ? DISP_E_TYPEMISMATCH : convert(source, result, wFlags);
+    outcome = convert == nullptr ? DISP_E_TYPEMISMATCH : convert(source, vt, result, wFlags);
   }
   if (FAILED(outcome)) return outcome;
   HRESULT cleared = VariantClear(pvargDest);

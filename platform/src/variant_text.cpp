@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -66,7 +67,10 @@ bool Scan(std::u16string_view text, ScannedNumber& number) {
 
 }  // namespace
 
-HRESULT ParseNumberText(std::u16string_view text, double& value) {
+namespace {
+
+template <typename Number>
+HRESULT ParseAs(std::u16string_view text, Number& value) {
   ScannedNumber number;
   if (!Scan(text, number)) return DISP_E_TYPEMISMATCH;
   const char* first = number.plain.data();
@@ -78,6 +82,19 @@ HRESULT ParseNumberText(std::u16string_view text, double& value) {
     return S_OK;
   }
   return (error == std::errc() && stop == last) ? S_OK : DISP_E_TYPEMISMATCH;
+}
+
+}  // namespace
+
+HRESULT ParseNumberText(std::u16string_view text, double& value) { return ParseAs(text, value); }
+
+HRESULT ParseNumberText(std::u16string_view text, long double& value) { return ParseAs(text, value); }
+
+std::string WholeNumberText(long double value) {
+  char text[24];
+  char* end = value < 0 ? std::to_chars(text, text + sizeof text, static_cast<int64_t>(value)).ptr
+                        : std::to_chars(text, text + sizeof text, static_cast<uint64_t>(value)).ptr;
+  return {text, end};
 }
 
 std::string NumberText(double value, int significantDigits) {

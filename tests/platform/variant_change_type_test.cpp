@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -22,6 +23,14 @@ VARIANT R4(FLOAT x) { VARIANT v = Of(VT_R4); v.fltVal = x; return v; }
 VARIANT R8(DOUBLE x) { VARIANT v = Of(VT_R8); v.dblVal = x; return v; }
 VARIANT Bool(bool x) { VARIANT v = Of(VT_BOOL); v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE; return v; }
 VARIANT Empty() { return Of(VT_EMPTY); }
+VARIANT I1(signed char x) { VARIANT v = Of(VT_I1); v.cVal = static_cast<CHAR>(x); return v; }
+VARIANT UI1(BYTE x) { VARIANT v = Of(VT_UI1); v.bVal = x; return v; }
+VARIANT UI2(USHORT x) { VARIANT v = Of(VT_UI2); v.uiVal = x; return v; }
+VARIANT UI4(ULONG x) { VARIANT v = Of(VT_UI4); v.ulVal = x; return v; }
+VARIANT I8(LONGLONG x) { VARIANT v = Of(VT_I8); v.llVal = x; return v; }
+VARIANT UI8(ULONGLONG x) { VARIANT v = Of(VT_UI8); v.ullVal = x; return v; }
+VARIANT Int(INT x) { VARIANT v = Of(VT_INT); v.intVal = x; return v; }
+VARIANT UInt(UINT x) { VARIANT v = Of(VT_UINT); v.uintVal = x; return v; }
 // Texts are kept as UTF-16 in the case and turned into a BSTR when run.
 struct Value {
   VARIANT scalar;
@@ -50,6 +59,14 @@ std::string Describe(const VARIANT& v) {
     case VT_R4: return "VT_R4 " + std::to_string(v.fltVal);
     case VT_R8: return "VT_R8 " + std::to_string(v.dblVal);
     case VT_BOOL: return "VT_BOOL " + std::to_string(v.boolVal);
+    case VT_I1: return "VT_I1 " + std::to_string(static_cast<signed char>(v.cVal));
+    case VT_UI1: return "VT_UI1 " + std::to_string(v.bVal);
+    case VT_UI2: return "VT_UI2 " + std::to_string(v.uiVal);
+    case VT_UI4: return "VT_UI4 " + std::to_string(v.ulVal);
+    case VT_I8: return "VT_I8 " + std::to_string(v.llVal);
+    case VT_UI8: return "VT_UI8 " + std::to_string(v.ullVal);
+    case VT_INT: return "VT_INT " + std::to_string(v.intVal);
+    case VT_UINT: return "VT_UINT " + std::to_string(v.uintVal);
     case VT_BSTR: {
       std::string text;
       for (UINT i = 0; i < SysStringLen(v.bstrVal); ++i) text += static_cast<char>(v.bstrVal[i]);
@@ -68,6 +85,14 @@ bool SameValue(const VARIANT& a, const VARIANT& b) {
     case VT_R4: return a.fltVal == b.fltVal;
     case VT_R8: return a.dblVal == b.dblVal;
     case VT_BOOL: return a.boolVal == b.boolVal;
+    case VT_I1: return a.cVal == b.cVal;
+    case VT_UI1: return a.bVal == b.bVal;
+    case VT_UI2: return a.uiVal == b.uiVal;
+    case VT_UI4: return a.ulVal == b.ulVal;
+    case VT_I8: return a.llVal == b.llVal;
+    case VT_UI8: return a.ullVal == b.ullVal;
+    case VT_INT: return a.intVal == b.intVal;
+    case VT_UINT: return a.uintVal == b.uintVal;
     case VT_BSTR:
       return SysStringByteLen(a.bstrVal) == SysStringByteLen(b.bstrVal) &&
              std::u16string_view(reinterpret_cast<const char16_t*>(a.bstrVal), SysStringLen(a.bstrVal)) ==
@@ -162,9 +187,77 @@ const Case kCases[] = {
     {"empty is the empty text", V(Empty()), VT_BSTR, S_OK, S(u"")},
     {"a number to empty", V(I4(5)), VT_EMPTY, S_OK, V(Empty())},
     {"a text to empty", S(u"x"), VT_EMPTY, S_OK, V(Empty())},
+    // The other integers as sources, as a server reads a row or column index.
+    {"byte to I4", V(UI1(200)), VT_I4, S_OK, V(I4(200))},
+    {"signed byte to I4", V(I1(-5)), VT_I4, S_OK, V(I4(-5))},
+    {"UI2 above I2 fits I4", V(UI2(65535)), VT_I4, S_OK, V(I4(65535))},
+    {"UI2 above I2", V(UI2(40000)), VT_I2, DISP_E_OVERFLOW, {}},
+    {"UI4 to I4", V(UI4(7)), VT_I4, S_OK, V(I4(7))},
+    {"UI4 above I4", V(UI4(4000000000u)), VT_I4, DISP_E_OVERFLOW, {}},
+    {"I8 at the bottom of I4", V(I8(-2147483648LL)), VT_I4, S_OK, V(I4(-2147483647 - 1))},
+    {"I8 above I4", V(I8(2147483648LL)), VT_I4, DISP_E_OVERFLOW, {}},
+    {"UI8 to I4", V(UI8(7)), VT_I4, S_OK, V(I4(7))},
+    {"INT to I4", V(Int(-9)), VT_I4, S_OK, V(I4(-9))},
+    {"UINT above I4", V(UInt(0x80000000u)), VT_I4, DISP_E_OVERFLOW, {}},
+    {"UINT to I2", V(UInt(12)), VT_I2, S_OK, V(I2(12))},
+    // The other integers as targets: their own ranges, halves to even.
+    {"254.5 rounds to byte 254", V(R8(254.5)), VT_UI1, S_OK, V(UI1(254))},
+    {"255.5 rounds out of a byte", V(R8(255.5)), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"-0.5 rounds to byte 0", V(R8(-0.5)), VT_UI1, S_OK, V(UI1(0))},
+    {"-0.6 rounds below a byte", V(R8(-0.6)), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"-1 is no byte", V(I2(-1)), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"127.5 rounds out of I1", V(R8(127.5)), VT_I1, DISP_E_OVERFLOW, {}},
+    {"-128.5 rounds to even -128", V(R4(-128.5f)), VT_I1, S_OK, V(I1(-128))},
+    {"-1 is no UI2", V(I4(-1)), VT_UI2, DISP_E_OVERFLOW, {}},
+    {"65535 fits UI2", V(I4(65535)), VT_UI2, S_OK, V(UI2(65535))},
+    {"4294967295.4 fits UI4", V(R8(4294967295.4)), VT_UI4, S_OK, V(UI4(4294967295u))},
+    {"4294967295.5 rounds out of UI4", V(R8(4294967295.5)), VT_UINT, DISP_E_OVERFLOW, {}},
+    {"I4 to INT", V(I4(-2147483647 - 1)), VT_INT, S_OK, V(Int(-2147483647 - 1))},
+    {"2^63 is beyond I8", V(R8(9223372036854775808.0)), VT_I8, DISP_E_OVERFLOW, {}},
+    {"-2^63 is the bottom of I8", V(R8(-9223372036854775808.0)), VT_I8, S_OK, V(I8(INT64_MIN))},
+    {"2^64 is beyond UI8", V(R8(18446744073709551616.0)), VT_UI8, DISP_E_OVERFLOW, {}},
+    {"2^63 fits UI8", V(R8(9223372036854775808.0)), VT_UI8, S_OK, V(UI8(9223372036854775808ull))},
+    {"UI8 above I8", V(UI8(9223372036854775808ull)), VT_I8, DISP_E_OVERFLOW, {}},
+    {"I8 -1 is no UI8", V(I8(-1)), VT_UI8, DISP_E_OVERFLOW, {}},
+    {"I8 to UI8", V(I8(INT64_MAX)), VT_UI8, S_OK, V(UI8(9223372036854775807ull))},
+    {"NaN is no byte", V(R8(kNaN)), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"infinity is no I8", V(R8(std::numeric_limits<double>::infinity())), VT_I8, DISP_E_OVERFLOW, {}},
+    // The other integers and floating point.
+    {"UI8 to R8 rounds to nearest", V(UI8(UINT64_MAX)), VT_R8, S_OK, V(R8(18446744073709551616.0))},
+    {"2^53 + 1 rounds to even", V(I8(9007199254740993LL)), VT_R8, S_OK, V(R8(9007199254740992.0))},
+    {"UI4 to R4 rounds to nearest", V(UI4(16777217u)), VT_R4, S_OK, V(R4(16777216.0f))},
+    {"signed byte to R8", V(I1(-128)), VT_R8, S_OK, V(R8(-128.0))},
+    // The other integers and texts: every digit of 64 bits.
+    {"I8 maximum from text", S(u"9223372036854775807"), VT_I8, S_OK, V(I8(INT64_MAX))},
+    {"I8 minimum from text", S(u"-9223372036854775808"), VT_I8, S_OK, V(I8(INT64_MIN))},
+    {"text one above I8", S(u"9223372036854775808"), VT_I8, DISP_E_OVERFLOW, {}},
+    {"UI8 maximum from text", S(u"18446744073709551615"), VT_UI8, S_OK, V(UI8(UINT64_MAX))},
+    {"text one above UI8", S(u"18446744073709551616"), VT_UI8, DISP_E_OVERFLOW, {}},
+    {"text far beyond every integer", S(u"1e400"), VT_UI8, DISP_E_OVERFLOW, {}},
+    {"text 255 is a byte", S(u" 255 "), VT_UI1, S_OK, V(UI1(255))},
+    {"text -1 is no byte", S(u"-1"), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"text halves round to even for UI2", S(u"2.5"), VT_UI2, S_OK, V(UI2(2))},
+    {"words are no UINT", S(u"seven"), VT_UINT, DISP_E_TYPEMISMATCH, {}},
+    {"I8 minimum as text", V(I8(INT64_MIN)), VT_BSTR, S_OK, S(u"-9223372036854775808")},
+    {"UI8 maximum as text", V(UI8(UINT64_MAX)), VT_BSTR, S_OK, S(u"18446744073709551615")},
+    {"signed byte as text", V(I1(-128)), VT_BSTR, S_OK, S(u"-128")},
+    {"UINT as text", V(UInt(4294967295u)), VT_BSTR, S_OK, S(u"4294967295")},
+    // The other integers and truth: true goes as the I2 -1, which no unsigned type holds.
+    {"true is -1 as I1", V(Bool(true)), VT_I1, S_OK, V(I1(-1))},
+    {"true is -1 as I8", V(Bool(true)), VT_I8, S_OK, V(I8(-1))},
+    {"true is no byte", V(Bool(true)), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"true is no UINT", V(Bool(true)), VT_UINT, DISP_E_OVERFLOW, {}},
+    {"false is UI8 0", V(Bool(false)), VT_UI8, S_OK, V(UI8(0))},
+    {"byte 1 is true", V(UI1(1)), VT_BOOL, S_OK, V(Bool(true))},
+    {"UI8 0 is false", V(UI8(0)), VT_BOOL, S_OK, V(Bool(false))},
+    // The other integers and empty.
+    {"empty is UI2 0", V(Empty()), VT_UI2, S_OK, V(UI2(0))},
+    {"empty is I8 0", V(Empty()), VT_I8, S_OK, V(I8(0))},
+    {"a byte to empty", V(UI1(3)), VT_EMPTY, S_OK, V(Empty())},
     // Same type.
     {"text to text copies", S(u"a\0b"), VT_BSTR, S_OK, S(u"a\0b")},
     {"R8 to R8", V(R8(2.25)), VT_R8, S_OK, V(R8(2.25))},
+    {"UI8 to UI8", V(UI8(UINT64_MAX)), VT_UI8, S_OK, V(UI8(UINT64_MAX))},
     // Types outside the table.
     {"null is no number", V(Of(VT_NULL)), VT_I4, DISP_E_TYPEMISMATCH, {}},
     {"a number is no null", V(I4(1)), VT_NULL, DISP_E_TYPEMISMATCH, {}},
@@ -235,6 +328,20 @@ TEST(VariantChangeType, ReferencesAreReadWithTheirTargetsSize) {
   EXPECT_EQ(to.vt, VT_ERROR);
   EXPECT_EQ(to.scode, DISP_E_PARAMNOTFOUND);
   delete code;
+
+  auto* byte = new BYTE(200);
+  byRef = Of(VT_BYREF | VT_UI1);
+  byRef.pbVal = byte;
+  ASSERT_EQ(VariantChangeType(&to, &byRef, 0, VT_I4), S_OK);
+  EXPECT_EQ(to.lVal, 200);
+  delete byte;
+
+  auto* small = new CHAR(static_cast<CHAR>(-3));
+  byRef = Of(VT_BYREF | VT_I1);
+  byRef.pcVal = small;
+  ASSERT_EQ(VariantChangeType(&to, &byRef, 0, VT_I2), S_OK);
+  EXPECT_EQ(to.iVal, -3);
+  delete small;
 }
 
 TEST(VariantChangeType, InPlaceReleasesTheOldTextOnlyOnSuccess) {
