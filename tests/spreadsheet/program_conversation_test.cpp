@@ -1,9 +1,11 @@
 // The fill program run against the in-process server in a process of its
 // own: its 710 calls, the workbook it leaves behind read back by xlrd and
-// ssconvert, the conversation trace and the preview page.
+// ssconvert and its container listed by olecfinfo, the conversation trace and
+// the preview page.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -59,6 +61,17 @@ TEST_F(ProgramConversationTest, AllCellsReadBackWithXlrdAndSsconvert) {
                                    Quoted(std::string(SPREADSHEET_CHECK_PROGRAM_WORKBOOK)) + " " +
                                    Quoted(Folder() / "Test.xls") + " " + Quoted(std::string(SPREADSHEET_SSCONVERT)));
   EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+TEST_F(ProgramConversationTest, TheContainerHoldsTheWorkbookStreamOnly) {
+  CommandResult listed = RunCommand(Quoted(std::string(SPREADSHEET_OLECFINFO)) + " " + Quoted(Folder() / "Test.xls") + " 2>&1");
+  ASSERT_EQ(listed.exitCode, 0) << listed.output;
+  std::size_t items = listed.output.find("Storage and stream items:");
+  ASSERT_NE(items, std::string::npos) << listed.output;
+  EXPECT_TRUE(std::regex_match(listed.output.substr(items),
+                               std::regex("Storage and stream items:\nRoot Entry \\(0 bytes\\)\n"
+                                          "  Workbook \\([0-9]+ bytes\\)\n\n")))
+      << listed.output;
 }
 
 TEST_F(ProgramConversationTest, TheTraceHasOneSuccessfulLinePerCall) {
