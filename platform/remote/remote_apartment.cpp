@@ -1,8 +1,10 @@
 #include "remote_apartment.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "cross_process.h"
@@ -17,13 +19,21 @@ namespace {
 thread_local std::unique_ptr<Apartment> threadApartment;
 thread_local std::chrono::milliseconds threadCallBound = kDefaultCallBound;
 
-// A connected stream socket to `path`, or -1.
-int ConnectTo(const std::string& path) {
+// A connected stream socket to `path`, or -1. A listener that accepts
+// nothing (a hung server) lets its backlog fill, and connect would then wait
+// for good; it waits `bound` at most.
+int ConnectTo(const std::string& path, std::chrono::milliseconds bound) {
   sockaddr_un address;
   if (!UnixAddress(path, address)) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  // A zero timeout would mean none at all.
+  bound = std::max(bound, std::chrono::milliseconds(1));
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(bound);
+  timeval wait{static_cast<time_t>(seconds.count()),
+               static_cast<suseconds_t>(std::chrono::duration_cast<std::chrono::microseconds>(bound - seconds).count())};
+  if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(fd);
     return -1;
   }
@@ -80,7 +90,7 @@ Connection* Apartment::Connect(const std::string& socketPath) {
     retired_.push_back(std::move(known->second));
     connections_.erase(known);
   }
-  int fd = ConnectTo(socketPath);
+  int fd = ConnectTo(socketPath, callBound_);
   if (fd < 0) return nullptr;
   // The table's folder already keeps other users out; this keeps a socket
   // of theirs from ever being mistaken for a server of ours.

@@ -330,6 +330,40 @@ TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
   KillServer();
 }
 
+// A server that stops accepting (here: stopped) fills its socket's backlog;
+// a client must then not wait in connect for good.
+TEST_F(RemoteCallsTest, ASocketWhoseBacklogIsFullIsWaitedForOneBoundOnly) {
+  std::ifstream entry(table_.RunningEntry());
+  pid_t pid = 0;
+  std::string socketPath;
+  entry >> pid >> socketPath;
+  ASSERT_EQ(kill(server_, SIGSTOP), 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socketPath.c_str());
+  std::vector<int> waiting;
+  while (waiting.size() < 10'000) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  // A new apartment, so that no connection of the fixture's is reused.
+  CoUninitialize();
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  platform::remote::SetCallBound(300ms);
+  auto started = std::chrono::steady_clock::now();
+  IUnknown* running = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
+  EXPECT_EQ(running, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  platform::remote::SetCallBound(platform::remote::kDefaultCallBound);
+  for (int fd : waiting) close(fd);
+  KillServer();
+}
+
 TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {
   HRESULT elsewhere = S_OK;
   std::thread([&] { elsewhere = Call(application_, kLiveObjects, {}); }).join();
