@@ -58,6 +58,7 @@ class MantissaRenderer {
         minusPending_(digits.minusPending),
         suppressZeros_(fractions_ > 0 && digits.Digits()[digits.length - 1] == '0'),
         end_(maskTemplate.exponentMode == ExponentMode::kNone ? maskTemplate.itemCount : maskTemplate.exponentSplit),
+        firstPlace_(FirstPlace()),
         signStop_(LeftmostZeroPaddedIntegerPlace()) {}
 
   void Render() {
@@ -73,17 +74,23 @@ class MantissaRenderer {
         PlaceTakingCharacter(item);
       } else if (item.kind == MaskItemKind::kPaddedPlace) {
         PaddedPlaceWithoutCharacter(item);
-        if (n == signStop_) ShowPendingMinus();
+        if (n == firstPlace_) ShowPendingMinus();
       }
     }
     if (minusPending_ && template_.integerPlaces + template_.fractionPlaces > 0) out_.Prepend('-');
   }
 
  private:
+  int FirstPlace() const {
+    int n = 0;
+    while (n < end_ && template_.items[n].kind == MaskItemKind::kLiteral) ++n;
+    return n;
+  }
+
   // The sign never lands between the digits and the '0' pads of the integer
   // part: no place from the leftmost '0'-padded integer place rightwards takes
-  // it, and it is shown once that place has shown its '0'. Without such a
-  // place, any place may take it.
+  // it. The place on its left does, or, when that '0' is the first place, the
+  // sign is shown right in front of it. Without such a '0', any place may.
   int LeftmostZeroPaddedIntegerPlace() const {
     int places = 0;
     for (int n = 0; n < end_ && places < template_.integerPlaces; ++n) {
@@ -165,8 +172,9 @@ class MantissaRenderer {
   Source source_;
   bool minusPending_;
   bool suppressZeros_;
-  const int end_;       // the mantissa's items are those before it
-  const int signStop_;  // see LeftmostZeroPaddedIntegerPlace
+  const int end_;         // the mantissa's items are those before it
+  const int firstPlace_;  // the mantissa's first place, or end_
+  const int signStop_;    // see LeftmostZeroPaddedIntegerPlace
 };
 
 // The exponent's items, from the last to the first, with the exponent text.

@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"OptionalPlaceRightOfAZeroPadAfterLiteral", -5, "$0##", "$-05"},
         FormatCase{"NoCommaLeftOfTheSign", -12, "0#,##0", "-012"},
         FormatCase{"PlaceLeftOfTheZeroPadsTakesTheSign", -5, "#0", "-5"},
+        FormatCase{"PlaceLeftOfTheLeftmostZeroPadTakesTheSign", -5, "#0##", "-05"},
         // A sign left when the items run out goes in front of the mantissa.
         FormatCase{"SignInFrontOfFractionOnly", -0.04L, ".00", "-.04"},
         FormatCase{"SignInFrontOfExponentMantissa", -0.04L, ".0E+0", "-.4E-1"},
