@@ -1,6 +1,5 @@
 #include "format_number.h"
 
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -11,14 +10,8 @@
 
 namespace {
 
-// The one-character source a pending sign becomes, and the forced zeros a
-// source is refilled with once every counted place is done.
+// The one-character source a pending sign becomes.
 constexpr char kMinusSign[] = {'-'};
-constexpr auto kForcedZeros = [] {
-  std::array<char, kMaxMaskItems> zeros{};
-  zeros.fill('0');
-  return zeros;
-}();
 
 // A text built from its right end towards its left.
 class ReverseText {
@@ -125,14 +118,10 @@ class MantissaRenderer {
         }
         ShowPendingMinus();
       }
-    } else if (source_.Empty()) {
-      if (zeros_ > 0) {
-        source_ = {kForcedZeros.data(), zeros_};
-      } else if (minusPending_) {
-        source_ = {kMinusSign, 1};
-        minusPending_ = false;
-      }
     }
+    // A place with both counts at 0 never comes: every place that is not
+    // passed over lowers one of them, and there are as many places as the two
+    // counts hold together.
   }
 
   void PaddedPlaceWithoutCharacter(const MaskItem& item) {
