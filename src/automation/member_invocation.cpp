@@ -38,12 +38,22 @@ void LayOutArguments(CallBlock& block, const MemberArgument* arguments, uint32_t
   block.parameters.cNamedArgs = reserved + namedCount;
 }
 
+// With DISP_E_EXCEPTION the texts a server put into the exception record are
+// the caller's. Nothing reads them, so they are released here.
+void ReleaseExceptionTexts(EXCEPINFO& exception) {
+  BSTR texts[] = {exception.bstrSource, exception.bstrDescription, exception.bstrHelpFile};
+  for (BSTR text : texts)
+    if (text != nullptr) SysFreeString(text);
+}
+
 HRESULT CallInvoke(IDispatch* target, DISPID memberId, WORD kind, CallBlock& block, VARIANT* result) {
   EXCEPINFO exception;
   std::memset(&exception, 0, sizeof exception);
   UINT argumentError = 0;
-  return target->Invoke(memberId, IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &block.parameters, result, &exception,
-                        &argumentError);
+  HRESULT outcome = target->Invoke(memberId, IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &block.parameters, result,
+                                   &exception, &argumentError);
+  if (outcome == DISP_E_EXCEPTION) ReleaseExceptionTexts(exception);
+  return outcome;
 }
 
 }  // namespace

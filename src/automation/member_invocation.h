@@ -26,7 +26,8 @@ inline constexpr uint32_t kMaxMemberArguments = 32;
 // (required); otherwise it is the caller's result slot, handed over as it is,
 // or null when no result is wanted. A null target, a failing HRESULT, more
 // than kMaxMemberArguments arguments or a put without a value record error
-// number 5; S_FALSE is success.
+// number 5; S_FALSE is success. The texts of a DISP_E_EXCEPTION's record are
+// released unread.
 void InvokeMember(IDispatch* target, DISPID memberId, WORD kind, const MemberArgument* arguments,
                   uint32_t argumentCount, VARIANT* valueOrResult, ErrorState& errors);
 

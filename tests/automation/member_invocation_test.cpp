@@ -21,6 +21,7 @@ using recording::TextOf;
 
 constexpr DISPID kItem = 0xAA;
 constexpr DISPID kCells = 0xEE;
+constexpr DISPID kSaveAs = 0x11C;
 
 VARIANT Number(double value) {
   VARIANT slot;
@@ -221,6 +222,19 @@ TEST_F(MemberInvocationTest, OnlyNegativeResultsAreFailures) {
   }
   EXPECT_EQ(target.References(), 1u);
   ClearValue(label);
+}
+
+TEST_F(MemberInvocationTest, ExceptionTextsTheServerLeavesAreReleased) {
+  // Calls without arguments, which the server records without allocating.
+  server.Respond("target", kSaveAs, Reply::Exception());
+  server.Respond("target", kCells, Reply::Exception());
+  long before = HeapBlocksInUse();
+  InvokeMember(&target, kSaveAs, DISPATCH_METHOD, nullptr, 0, nullptr, errors);
+  EXPECT_EQ(GetMemberObject(&target, kCells, DISPATCH_PROPERTYGET, nullptr, 0, errors), nullptr);
+  EXPECT_EQ(server.Calls().size(), 2u);
+  EXPECT_EQ(errors.Count(), 2);
+  EXPECT_EQ(errors.Last(), kErrorFailedCall);
+  EXPECT_EQ(HeapBlocksInUse(), before) << "the texts of EXCEPINFO were left behind";
 }
 
 TEST_F(MemberInvocationTest, NullTargetRecordsFailureAndCallsNothing) {

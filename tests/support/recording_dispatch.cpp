@@ -27,9 +27,10 @@ double ReceivedArgument::Number() const {
   return number;
 }
 
-Reply Reply::Failing(HRESULT result) { return Reply{result, std::nullopt, std::nullopt}; }
-Reply Reply::NewObject(std::string kind) { return Reply{S_OK, std::move(kind), std::nullopt}; }
-Reply Reply::Value(const VARIANT& value) { return Reply{S_OK, std::nullopt, value}; }
+Reply Reply::Failing(HRESULT result) { return Reply{result, std::nullopt, std::nullopt, false}; }
+Reply Reply::NewObject(std::string kind) { return Reply{S_OK, std::move(kind), std::nullopt, false}; }
+Reply Reply::Value(const VARIANT& value) { return Reply{S_OK, std::nullopt, value, false}; }
+Reply Reply::Exception() { return Reply{DISP_E_EXCEPTION, std::nullopt, std::nullopt, true}; }
 
 RecordingDispatch::RecordingDispatch(RecordingServer& server, int id, std::string kind)
     : server_(server), id_(id), kind_(std::move(kind)) {}
@@ -105,7 +106,7 @@ HRESULT RecordingDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, W
   }
   call.argumentErrorGiven = puArgErr != nullptr;
   if (puArgErr != nullptr) call.argumentErrorOnEntry = *puArgErr;
-  return server_.Answer(*this, call, pVarResult);
+  return server_.Answer(*this, call, pVarResult, pExcepInfo);
 }
 
 RecordingServer::RecordingServer() {
@@ -151,12 +152,20 @@ void RecordingServer::Note(Event::Type type, const RecordingDispatch& object) {
   events_.push_back(Event{type, object.Id(), object.References(), calls_.size()});
 }
 
-HRESULT RecordingServer::Answer(RecordingDispatch& object, const InvokeRecord& call, VARIANT* result) {
+HRESULT RecordingServer::Answer(RecordingDispatch& object, const InvokeRecord& call, VARIANT* result,
+                                EXCEPINFO* exception) {
   calls_.push_back(call);
   events_.push_back(Event{Event::Type::kInvoke, object.Id(), object.References(), calls_.size() - 1});
   auto found = replies_.find(std::make_pair(object.Kind(), call.member));
   if (found == replies_.end()) return S_OK;
   const Reply& reply = found->second;
+  if (reply.exception && exception != nullptr) {
+    static const char16_t source[] = u"Recording", description[] = u"Refused on purpose", helpFile[] = u"help.hlp";
+    exception->wCode = 1000;
+    exception->bstrSource = SysAllocString(reinterpret_cast<const OLECHAR*>(source));
+    exception->bstrDescription = SysAllocString(reinterpret_cast<const OLECHAR*>(description));
+    exception->bstrHelpFile = SysAllocString(reinterpret_cast<const OLECHAR*>(helpFile));
+  }
   if (FAILED(reply.result) || result == nullptr) return reply.result;
   // Written over the result without clearing it, as servers do.
   if (reply.newObjectKind) {

@@ -71,8 +71,12 @@ struct Reply {
   std::optional<std::string> newObjectKind;
   // Given and the result wanted: a copy of this value (VariantCopy).
   std::optional<VARIANT> value;
+  // DISP_E_EXCEPTION with new source, description and help file texts in
+  // EXCEPINFO, which become the caller's.
+  bool exception = false;
 
   static Reply Failing(HRESULT result);
+  static Reply Exception();
   static Reply NewObject(std::string kind);
   static Reply Value(const VARIANT& value);
 };
@@ -135,7 +139,7 @@ class RecordingServer {
  private:
   friend class RecordingDispatch;
   void Note(Event::Type type, const RecordingDispatch& object);
-  HRESULT Answer(RecordingDispatch& object, const InvokeRecord& call, VARIANT* result);
+  HRESULT Answer(RecordingDispatch& object, const InvokeRecord& call, VARIANT* result, EXCEPINFO* exception);
 
   std::vector<std::unique_ptr<RecordingDispatch>> objects_;
   std::map<std::pair<std::string, DISPID>, Reply> replies_;
