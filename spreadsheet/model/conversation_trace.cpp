@@ -150,7 +150,9 @@ bool AppendValue(std::string& out, VARTYPE base, const void* data) {
   }
 }
 
-void AppendArgument(std::string& out, const VARIANT& argument) {
+// A VT_BYREF|VT_VARIANT shows the variant it points at; that one's own
+// reference to a variant is not followed (it may lead back to itself).
+void AppendArgument(std::string& out, const VARIANT& argument, bool referenced = false) {
   out += "{\"type\":";
   AppendType(out, argument.vt);
   VARTYPE base = argument.vt & ~VT_BYREF;
@@ -158,8 +160,10 @@ void AppendArgument(std::string& out, const VARIANT& argument) {
   if (argument.vt & VT_BYREF) data = argument.byref;
   if (data != nullptr && !(argument.vt & VT_ARRAY)) {
     if (base == VT_VARIANT && (argument.vt & VT_BYREF)) {
-      out += ",\"value\":";
-      AppendArgument(out, *static_cast<const VARIANT*>(data));
+      if (!referenced) {
+        out += ",\"value\":";
+        AppendArgument(out, *static_cast<const VARIANT*>(data), true);
+      }
     } else {
       std::string value;
       if (AppendValue(value, base, data)) out += ",\"value\":" + value;

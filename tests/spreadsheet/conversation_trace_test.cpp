@@ -77,6 +77,19 @@ TEST_F(ConversationTraceTest, ACallOnAClosedWorkbookKeepsItsLastName) {
             R"({"object":"Workbook Book1","dispid":110,"kind":"get","args":[],"named":[],"hresult":"80020009"})");
 }
 
+// A reference to a variant that refers to itself: the call is refused, and
+// its line shows the chain once instead of following it for ever.
+TEST_F(ConversationTraceTest, AVariantThatRefersToItselfIsTracedOneLevelDeep) {
+  VARIANT loop = ByReference(VT_VARIANT, nullptr);
+  loop.pvarVal = &loop;
+  Outcome refused = RawCall(application.Get(), kVisible, DISPATCH_PROPERTYPUT, {loop}, {DISPID_PROPERTYPUT});
+  EXPECT_EQ(refused.hr, DISP_E_BADVARTYPE);
+  std::vector<std::string> lines = TraceLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            R"({"object":"Application","dispid":558,"kind":"put","args":[{"type":"VT_BYREF|VT_VARIANT","value":{"type":"VT_BYREF|VT_VARIANT"}}],"named":[-3],"hresult":"80020008","argErr":0})");
+}
+
 TEST(ConversationTraceSettings, AnUnwritableTraceFileFailsTheRegistration) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   TemporaryFolder folder;
