@@ -23,6 +23,12 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+TableEntry ReadTableEntry(const std::filesystem::path& entry) {
+  TableEntry read;
+  std::ifstream(entry) >> read.pid >> read.socketPath;
+  return read;
+}
+
 pid_t Start(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));

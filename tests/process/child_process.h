@@ -22,6 +22,14 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// What an entry of the running object table names: the serving process and
+// its socket (zero and empty when the entry cannot be read).
+struct TableEntry {
+  pid_t pid = 0;
+  std::string socketPath;
+};
+TableEntry ReadTableEntry(const std::filesystem::path& entry);
+
 // Starts `argv` in `folder` (the current one when empty); 0 on failure.
 pid_t Start(const std::vector<std::string>& argv, const std::filesystem::path& folder = {});
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "other_user.h"
 
 namespace process_test {
 namespace {
@@ -160,6 +161,19 @@ TEST_F(EndToEndTest, StaleEntriesCountAsNotRunningAndAreRemoved) {
   auto deadline = std::chrono::steady_clock::now() + 5s;
   while (!FilesIn(Table()).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
   EXPECT_TRUE(FilesIn(Table()).empty());
+}
+
+TEST_F(EndToEndTest, TheServerRefusesAPeerOfAnotherUserAndServesThisOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+  StartServer();
+  std::filesystem::path link =
+      OpenLinkTo(ReadTableEntry(Table() / (kExcelClsid + ".running")).socketPath, folder_.path() / "open");
+  EXPECT_EQ(ConnectAs(kOtherUser, link), PeerOutcome::closed);
+  EXPECT_EQ(ConnectAs(geteuid(), link), PeerOutcome::keptOpen);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(WaitForExit(server_, 10s), 0);
+  server_ = 0;
+  EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
 }
 
 TEST(ServerCommandLine, HelpAndBadOptions) {

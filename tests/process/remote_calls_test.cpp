@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "other_user.h"
 #include "cross_process.h"
 #include "platform.h"
 #include "test_server_members.h"
@@ -333,10 +333,7 @@ TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
 // A server that stops accepting (here: stopped) fills its socket's backlog;
 // a client must then not wait in connect for good.
 TEST_F(RemoteCallsTest, ASocketWhoseBacklogIsFullIsWaitedForOneBoundOnly) {
-  std::ifstream entry(table_.RunningEntry());
-  pid_t pid = 0;
-  std::string socketPath;
-  entry >> pid >> socketPath;
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
   ASSERT_EQ(kill(server_, SIGSTOP), 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -396,43 +393,11 @@ TEST_F(RemoteCallsTest, ATableFolderOthersCanEnterIsNotTrusted) {
   KillServer();
 }
 
-// A connection of another user reaches the socket only through a link
-// outside the table's folder, which the folder's mode would keep it from.
 TEST_F(RemoteCallsTest, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
-  std::ifstream entry(table_.RunningEntry());
-  pid_t pid = 0;
-  std::string socketPath;
-  entry >> pid >> socketPath;
-  std::filesystem::path open = table_.root() / "open";
-  std::filesystem::create_directory(open);
-  std::filesystem::permissions(table_.root(), std::filesystem::perms::all);
-  std::filesystem::permissions(open, std::filesystem::perms::all);
-  std::filesystem::path link = open / "server.sock";
-  ASSERT_EQ(::link(socketPath.c_str(), link.c_str()), 0);
-  std::filesystem::permissions(link, std::filesystem::perms::all);
-
-  // 0: the server closed the connection; 1: it kept it open; 2: no connection.
-  auto outcome = [&](uid_t user) {
-    pid_t child = fork();
-    if (child == 0) {
-      if (setgid(user) != 0 || setuid(user) != 0) _exit(2);
-      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::strcpy(address.sun_path, link.c_str());
-      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
-      timeval wait{0, 500'000};
-      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-      char byte;
-      _exit(read(fd, &byte, 1) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WEXITSTATUS(status);
-  };
-  EXPECT_EQ(outcome(65534), 0);
-  EXPECT_EQ(outcome(0), 1);
+  std::filesystem::path link = OpenLinkTo(ReadTableEntry(table_.RunningEntry()).socketPath, table_.root() / "open");
+  EXPECT_EQ(ConnectAs(kOtherUser, link), PeerOutcome::closed);
+  EXPECT_EQ(ConnectAs(geteuid(), link), PeerOutcome::keptOpen);
   EXPECT_EQ(LiveObjects(application_), 1);
 }
 
@@ -448,8 +413,7 @@ TEST(RemoteActivation, CreateInstanceStartsTheServerWhichEndsWithTheLastReferenc
             S_OK);
   auto* object = static_cast<IDispatch*>(created);
   EXPECT_EQ(LiveObjects(object), 1);
-  pid_t server = 0;
-  std::ifstream(table.ClassEntry()) >> server;
+  pid_t server = ReadTableEntry(table.ClassEntry()).pid;
   ASSERT_TRUE(IsRunning(server));
   // A second client of the same apartment reaches the same server.
   void* second = nullptr;
