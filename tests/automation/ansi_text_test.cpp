@@ -11,6 +11,8 @@
 namespace {
 
 using recording::HeapBlocksInUse;
+using recording::HeapIsCounted;
+using recording::HeapRefusal;
 
 AnsiText MakeText(const std::string& bytes) {
   AnsiText text = AllocText(static_cast<uint32_t>(bytes.size()));
@@ -123,5 +125,54 @@ TEST(ToUnicodeBstrTest, ConvertsThroughTheAnsiCodePageAndReleasesTheText) {
 }
 
 TEST(ToUnicodeBstrTest, EmptyTextGivesNull) { EXPECT_EQ(ToUnicodeBstr(AnsiText{}), nullptr); }
+
+TEST(AllocTextTest, CountsOfTwoToTheThirtyFirstOrMoreGiveTheEmptyText) {
+  for (uint32_t count : {0x80000000u, 0xFFFFFFFFu}) EXPECT_EQ(AllocText(count).bstr, nullptr) << count;
+}
+
+TEST(ExhaustedTextMemoryTest, NewTextsAreEmptyAndRecordSeven) {
+  if (!HeapIsCounted()) GTEST_SKIP() << "allocations cannot be refused here";
+  ErrorState errors;
+  AnsiText allocated, fromConstant, fromCharacter;
+  {
+    HeapRefusal refusal;
+    allocated = AllocText(5);
+    fromConstant = TextFromConstant(kLabelPrefix, errors);
+    fromCharacter = TextFromCharacter('B', errors);
+  }
+  EXPECT_EQ(allocated.bstr, nullptr);
+  EXPECT_EQ(fromConstant.bstr, nullptr);
+  EXPECT_EQ(fromCharacter.bstr, nullptr);
+  EXPECT_EQ(errors.Count(), 2) << "AllocText records nothing; the two text operations record one each";
+  EXPECT_EQ(errors.Last(), kErrorOutOfTextMemory);
+}
+
+TEST(ExhaustedTextMemoryTest, ConcatTextRecordsSevenAndStillReleasesBothInputs) {
+  if (!HeapIsCounted()) GTEST_SKIP() << "allocations cannot be refused here";
+  ErrorState errors;
+  long before = HeapBlocksInUse();
+  AnsiText first = MakeText("Cell "), second = MakeText("B"), joined;
+  {
+    HeapRefusal refusal;
+    joined = ConcatText(first, second, errors);
+  }
+  EXPECT_EQ(joined.bstr, nullptr);
+  EXPECT_EQ(errors.Count(), 1);
+  EXPECT_EQ(errors.Last(), kErrorOutOfTextMemory);
+  EXPECT_EQ(HeapBlocksInUse(), before) << "an input text was not released";
+}
+
+TEST(ExhaustedTextMemoryTest, ToUnicodeBstrGivesNullAndStillReleasesTheText) {
+  if (!HeapIsCounted()) GTEST_SKIP() << "allocations cannot be refused here";
+  long before = HeapBlocksInUse();
+  AnsiText text = MakeText("Test.xls");
+  BSTR unicode;
+  {
+    HeapRefusal refusal;
+    unicode = ToUnicodeBstr(text);
+  }
+  EXPECT_EQ(unicode, nullptr);
+  EXPECT_EQ(HeapBlocksInUse(), before) << "the text was not released";
+}
 
 }  // namespace

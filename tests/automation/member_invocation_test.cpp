@@ -12,7 +12,9 @@
 namespace {
 
 using recording::BytesOf;
+using recording::HeapBlocksHandedOut;
 using recording::HeapBlocksInUse;
+using recording::HeapIsCounted;
 using recording::InvokeRecord;
 using recording::RecordingDispatch;
 using recording::RecordingServer;
@@ -328,6 +330,71 @@ TEST_F(MemberInvocationTest, GetPassesItsArgumentsLikeInvokeMember) {
   EXPECT_EQ(BytesOf(first), firstBytes);
   EXPECT_EQ(BytesOf(second), secondBytes);
   ClearValue(second);
+}
+
+// An object that notes how many heap blocks had been handed out when its
+// Invoke began and when it ended, so that what the caller allocated can be
+// told from what the callee did. A get gives the object itself.
+struct AllocationWatch : IDispatch {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppvObject) override {
+    *ppvObject = this;
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override {
+    *pctinfo = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD kind, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                                   UINT*) override {
+    atEntry = HeapBlocksHandedOut();
+    if (result != nullptr && kind == DISPATCH_PROPERTYGET) {
+      result->vt = VT_DISPATCH;
+      result->pdispVal = this;
+    }
+    atExit = HeapBlocksHandedOut();
+    return S_OK;
+  }
+  long atEntry = 0;
+  long atExit = 0;
+};
+
+TEST(MemberInvocationHeapTest, CallsAllocateNothing) {
+  if (!HeapIsCounted()) GTEST_SKIP() << "the heap is not counted here";
+  AllocationWatch object;
+  std::vector<VARIANT> values;
+  for (int i = 0; i < 32; ++i) values.push_back(Number(i + 1));
+  // The last one named, so that the named DISPIDs are laid out too.
+  std::vector<MemberArgument> arguments;
+  for (size_t i = 0; i < values.size(); ++i) arguments.push_back({i + 1 == values.size() ? 5 : 0, values[i]});
+  VARIANT label = Text(u"Cell B7"), result = Number(0);
+  ErrorState errors;
+  struct Case {
+    const char* name;
+    WORD kind;
+    uint32_t argumentCount;
+    VARIANT* valueOrResult;
+  };
+  const Case cases[] = {
+      {"Item put", DISPATCH_PROPERTYPUT, 2, &label},
+      {"put of 32 arguments", DISPATCH_PROPERTYPUT, 32, &label},
+      {"method with a result", DISPATCH_METHOD, 32, &result},
+      {"get of an object", DISPATCH_PROPERTYGET, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    long before = HeapBlocksHandedOut();
+    if (c.kind == DISPATCH_PROPERTYGET)
+      EXPECT_EQ(GetMemberObject(&object, kCells, c.kind, arguments.data(), c.argumentCount, errors), &object);
+    else
+      InvokeMember(&object, kItem, c.kind, arguments.data(), c.argumentCount, c.valueOrResult, errors);
+    long after = HeapBlocksHandedOut();
+    EXPECT_EQ((object.atEntry - before) + (after - object.atExit), 0) << c.name;
+  }
+  EXPECT_EQ(errors.Count(), 0);
+  ClearValue(label);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 namespace {
 
 using recording::HeapBlocksInUse;
+using recording::HeapIsCounted;
+using recording::HeapRefusal;
 using recording::RecordingClassFactory;
 using recording::RecordingDispatch;
 using recording::RecordingServer;
@@ -141,6 +143,19 @@ TEST_F(ObjectAcquisitionTest, ProgIdIsWidenedBytewiseAndLimitedToThirtyNineBytes
   }
   (void)kCodePageClass;
   (void)kTooLongClass;
+}
+
+TEST_F(ObjectAcquisitionTest, ExhaustedMemoryGivesNoClsidAndReleasesTheProgId) {
+  if (!HeapIsCounted()) GTEST_SKIP() << "allocations cannot be refused here";
+  long before = HeapBlocksInUse();
+  AnsiText progId = MakeText(kApplication);
+  AnsiText clsid;
+  {
+    HeapRefusal refusal;
+    clsid = ClsidFromProgIdText(progId);
+  }
+  EXPECT_EQ(clsid.bstr, nullptr);
+  EXPECT_EQ(HeapBlocksInUse(), before) << "the ProgID was not released";
 }
 
 TEST_F(ObjectAcquisitionTest, TooLongProgIdCreatesNothingAndLongestDoes) {

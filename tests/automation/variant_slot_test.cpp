@@ -12,6 +12,8 @@ namespace {
 
 using recording::BytesOf;
 using recording::HeapBlocksInUse;
+using recording::HeapIsCounted;
+using recording::HeapRefusal;
 using recording::RecordingDispatch;
 using recording::RecordingServer;
 using recording::TextOf;
@@ -47,6 +49,21 @@ TEST(StoreTextTest, EmptyTextStoresNullBstr) {
   StoreText(slot, AnsiText{});
   EXPECT_EQ(slot.vt, VT_BSTR);
   EXPECT_EQ(slot.bstrVal, nullptr);
+}
+
+TEST(StoreTextTest, ExhaustedMemoryStoresNullBstrAndReleasesTheOldString) {
+  if (!HeapIsCounted()) GTEST_SKIP() << "allocations cannot be refused here";
+  VARIANT slot = EmptySlot();
+  long before = HeapBlocksInUse();
+  StoreText(slot, MakeText("Cell A1"));
+  AnsiText text = MakeText("Cell B1");
+  {
+    HeapRefusal refusal;
+    StoreText(slot, text);
+  }
+  EXPECT_EQ(slot.vt, VT_BSTR);
+  EXPECT_EQ(slot.bstrVal, nullptr);
+  EXPECT_EQ(HeapBlocksInUse(), before) << "the old string or the text was not released";
 }
 
 TEST(StoreNumberTest, ReleasesTheStringItReplaces) {
