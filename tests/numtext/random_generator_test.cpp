@@ -43,6 +43,9 @@ TEST(RandomGenerator, EveryRunDrawsTheSameFiftyAmounts) {
   ResetRandomGenerator();
   EXPECT_EQ(DrawFiftyAmounts(), expected);
   ResetRandomGenerator();
+  // Both words are back in the start state, not only the seed.
+  EXPECT_EQ(ProcessRandomGenerator().seed, 0xFFFFFFFFu);
+  EXPECT_EQ(ProcessRandomGenerator().lastOutput, -1);
   EXPECT_EQ(DrawFiftyAmounts(), expected);
 }
 
