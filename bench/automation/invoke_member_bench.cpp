@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "member_invocation.h"
+#include "quiet_dispatch.h"
 #include "variant_slot.h"
 
 namespace {
@@ -12,19 +13,7 @@ namespace {
 // An in-process object whose members do nothing but count, so the figures
 // are the cost of reaching a member, not of what it does. Both members stay
 // real calls: the compiler may not inline them into the loops.
-struct QuietObject : IDispatch {
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppvObject) override {
-    *ppvObject = this;
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override {
-    *pctinfo = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+struct QuietObject : recording::QuietDispatch {
   [[gnu::noinline]] HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
     calls += static_cast<unsigned>(member) + parameters->cArgs;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "heap_usage.h"
+#include "quiet_dispatch.h"
 #include "recording_dispatch.h"
 #include "variant_slot.h"
 
@@ -335,19 +336,7 @@ TEST_F(MemberInvocationTest, GetPassesItsArgumentsLikeInvokeMember) {
 // An object that notes how many heap blocks had been handed out when its
 // Invoke began and when it ended, so that what the caller allocated can be
 // told from what the callee did. A get gives the object itself.
-struct AllocationWatch : IDispatch {
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppvObject) override {
-    *ppvObject = this;
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override {
-    *pctinfo = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+struct AllocationWatch : recording::QuietDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD kind, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                    UINT*) override {
     atEntry = HeapBlocksHandedOut();
