@@ -36,10 +36,9 @@ const std::span<const Member<RangeObject>> RangeObject::kMembers = kTable;
 
 std::u16string RangeObject::TraceName() const {
   std::u16string name = u"Range " + sheet_.Name();
+  // A range is a sheet's Cells or one of its cells; no member makes another.
   if (area_.IsOneCell()) return name + u"!" + CellName(area_.firstRow, area_.firstColumn);
-  if (area_.rows == kSheetRows && area_.columns == kSheetColumns) return name;
-  return name + u"!" + CellName(area_.firstRow, area_.firstColumn) + u":" +
-         CellName(area_.firstRow + area_.rows - 1, area_.firstColumn + area_.columns - 1);
+  return name;
 }
 
 HRESULT RangeObject::ReadItemCell(MemberCall& call, xls::CellRef& cell) const {
