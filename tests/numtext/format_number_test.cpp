@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"NotANumber", kNaN, "#.00", "0.00"},
                     FormatCase{"NotANumberTakesTheNegativeSection", kNaN, "#;(#)", "(0)"},
                     FormatCase{"Unnormal", ExtendedFromBits(0x3FFF, 0x4000000000000000u), "0.0", "0.0"},
+                    FormatCase{"UnnormalTakesTheNegativeSection", ExtendedFromBits(0x3FFF, 0x4000000000000000u),
+                               "#;(#)", "(0)"},
                     FormatCase{"PseudoDenormal", ExtendedFromBits(0x0000, 0x8000000000000000u), "#;(#);z", "0"},
                     FormatCase{"InfinityInExponentForm", std::numeric_limits<long double>::infinity(), "0.00E+0",
                                "1.00E+999"}),
