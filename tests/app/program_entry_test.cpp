@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "command_tail.h"
 #include "platform_test_hooks.h"
+#include "random_generator.h"
 #include "recorded_excel.h"
 #include "win_main.h"
 
@@ -22,16 +24,27 @@ struct WinMainCall {
   LPSTR commandTail;
   int show;
   bool inApartment;
+  uint16_t controlWord;
+  RandomGenerator generator;
 };
 
 std::vector<WinMainCall> winMainCalls;
 int winMainResult = 0;
 
+uint16_t ControlWord() {
+  uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void LoadControlWord(uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
 int WINAPI CapturingWinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandTail, int show) {
   // A second CoInitialize answers S_FALSE only inside an apartment.
   HRESULT nested = CoInitialize(nullptr);
   CoUninitialize();
-  winMainCalls.push_back({module, previous, commandTail, show, nested == S_FALSE});
+  winMainCalls.push_back(
+      {module, previous, commandTail, show, nested == S_FALSE, ControlWord(), ProcessRandomGenerator()});
   return winMainResult;
 }
 
@@ -56,6 +69,22 @@ TEST_F(ProgramEntryTest, WinMainIsCalledOnceWithTheGatheredArguments) {
   EXPECT_EQ(call.previous, nullptr);
   EXPECT_EQ(call.commandTail, SkipProgramName(GetCommandLineA())) << "a pointer into the command line itself";
   EXPECT_TRUE(call.inApartment);
+  // Start-up left the apartment it entered: a new CoInitialize enters afresh.
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  CoUninitialize();
+}
+
+TEST_F(ProgramEntryTest, WinMainRunsInTheNumericModeWithTheGeneratorInItsStartState) {
+  uint16_t original = ControlWord();
+  LoadControlWord(0x027F);  // a 53-bit significand, as other runtimes leave it
+  RandomInRange(-1000, 1000);
+  RunProgram(CapturingWinMain);
+  LoadControlWord(original);
+  ASSERT_EQ(winMainCalls.size(), 1u);
+  // Bit 6 is reserved; the processor may read it back as one.
+  EXPECT_EQ(winMainCalls[0].controlWord | 0x40, 0x133F | 0x40);
+  EXPECT_EQ(winMainCalls[0].generator.seed, RandomGenerator{}.seed);
+  EXPECT_EQ(winMainCalls[0].generator.lastOutput, RandomGenerator{}.lastOutput);
 }
 
 TEST_F(ProgramEntryTest, ShowWindowValueComesFromTheStartupInformation) {
