@@ -2,7 +2,8 @@
 // the integers (VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_I8, VT_UI8,
 // VT_INT, VT_UINT), VT_R4, VT_R8, VT_BOOL and VT_BSTR. One line of the table
 // per pair of kinds, the integers being one kind that differs only in its
-// range; a pair that is missing is a type mismatch.
+// range; a pair that is missing is a type mismatch. An object converts
+// through its Value property.
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -279,6 +280,21 @@ HRESULT Dereference(const VARIANT& source, VARIANT& value) {
   return S_OK;
 }
 
+// An object stands for the value of its Value property (DISPID_VALUE). A
+// failed read is a type mismatch: the argument could not be coerced.
+HRESULT ReadValueProperty(IDispatch* object, VARIANT& value) {
+  VariantInit(&value);
+  if (object == nullptr) return DISP_E_TYPEMISMATCH;
+  DISPPARAMS noArguments{nullptr, nullptr, 0, 0};
+  HRESULT read = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &noArguments,
+                                &value, nullptr, nullptr);
+  if (FAILED(read)) {
+    VariantInit(&value);  // what a failed call left there is not ours to release
+    return DISP_E_TYPEMISMATCH;
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt) {
@@ -289,6 +305,17 @@ extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pv
   if (source.vt & VT_BYREF) {
     HRESULT read = Dereference(*pvarSrc, source);
     if (FAILED(read)) return read;
+  }
+
+  // The value is converted with VARIANT_NOVALUEPROP, so a Value that is an
+  // object again is a mismatch rather than another call.
+  if (source.vt == VT_DISPATCH && vt != VT_DISPATCH && vt != VT_UNKNOWN && !(wFlags & VARIANT_NOVALUEPROP)) {
+    VARIANT value;
+    HRESULT read = ReadValueProperty(source.pdispVal, value);
+    if (FAILED(read)) return read;
+    HRESULT converted = VariantChangeType(pvargDest, &value, wFlags | VARIANT_NOVALUEPROP, vt);
+    VariantClear(&value);
+    return converted;
   }
 
   // The result is built apart, so the destination (which may be the source)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "counted_object.h"
 #include "platform.h"
 
 namespace {
@@ -358,6 +359,107 @@ TEST(VariantChangeType, InPlaceReleasesTheOldTextOnlyOnSuccess) {
   EXPECT_EQ(kept.vt, VT_BSTR);
   EXPECT_EQ(kept.bstrVal, before);
   VariantClear(&kept);
+}
+
+// An object whose Value property gives a copy of `value`, or fails with `failure`.
+class ValueObject : public platform_test::Counted<IDispatch, IID_IDispatch> {
+ public:
+  explicit ValueObject(VARIANT value, HRESULT failure = S_OK) : value_(value), failure_(failure) {}
+  ~ValueObject() override { VariantClear(&value_); }
+  int reads = 0;
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    ++reads;
+    if (member != DISPID_VALUE || flags != DISPATCH_PROPERTYGET || parameters == nullptr || parameters->cArgs != 0 ||
+        result == nullptr)
+      return DISP_E_MEMBERNOTFOUND;
+    if (FAILED(failure_)) return failure_;
+    return VariantCopy(result, &value_);
+  }
+
+ private:
+  VARIANT value_;
+  HRESULT failure_;
+};
+
+VARIANT Object(IDispatch* object) {
+  VARIANT v = Of(VT_DISPATCH);
+  v.pdispVal = object;
+  return v;
+}
+
+TEST(VariantChangeType, AnObjectConvertsThroughItsValueProperty) {
+  using platform_test::ReferenceCount;
+  const int aliveBefore = ValueObject::Alive();
+  auto* number = new ValueObject(Materialise(S(u"42")));
+  VARIANT from = Object(number);
+  VARIANT to = Empty();
+  ASSERT_EQ(VariantChangeType(&to, &from, 0, VT_I4), S_OK);
+  EXPECT_EQ(to.vt, VT_I4);
+  EXPECT_EQ(to.lVal, 42);
+  EXPECT_EQ(number->reads, 1);
+  EXPECT_EQ(ReferenceCount(number), 1u) << "the object keeps its one reference";
+  ASSERT_EQ(VariantChangeType(&to, &from, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(std::u16string_view(reinterpret_cast<const char16_t*>(to.bstrVal), SysStringLen(to.bstrVal)), u"42");
+  VariantClear(&to);
+
+  // VARIANT_NOVALUEPROP leaves the object alone.
+  EXPECT_EQ(VariantChangeType(&to, &from, VARIANT_NOVALUEPROP, VT_I4), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(number->reads, 2);
+  // An object asked for as an object is copied, not read.
+  ASSERT_EQ(VariantChangeType(&to, &from, 0, VT_DISPATCH), S_OK);
+  EXPECT_EQ(to.pdispVal, number);
+  EXPECT_EQ(ReferenceCount(number), 2u);
+  VariantClear(&to);
+  EXPECT_EQ(number->reads, 2);
+
+  // A Value that is not a number of the target is the usual mismatch or
+  // overflow, and its text is released (LeakSanitizer would tell).
+  EXPECT_EQ(VariantChangeType(&to, &from, 0, VT_UI1), S_OK);
+  EXPECT_EQ(to.bVal, 42);
+  auto* words = new ValueObject(Materialise(S(u"many")));
+  VARIANT wordsValue = Object(words);
+  EXPECT_EQ(VariantChangeType(&to, &wordsValue, 0, VT_I4), DISP_E_TYPEMISMATCH);
+
+  // In place the slot's reference to the object is released on success only.
+  number->AddRef();
+  VARIANT slot = Object(number);
+  EXPECT_EQ(VariantChangeType(&slot, &slot, 0, VT_BOOL), S_OK);
+  EXPECT_EQ(slot.vt, VT_BOOL);
+  EXPECT_EQ(slot.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(ReferenceCount(number), 1u);
+  VariantClear(&from);
+  VariantClear(&wordsValue);
+  EXPECT_EQ(ValueObject::Alive(), aliveBefore);
+}
+
+TEST(VariantChangeType, AnObjectWithoutAUsableValueIsATypeMismatch) {
+  const int aliveBefore = ValueObject::Alive();
+  VARIANT to = Empty();
+  auto* failing = new ValueObject(Empty(), DISP_E_MEMBERNOTFOUND);
+  VARIANT failingValue = Object(failing);
+  EXPECT_EQ(VariantChangeType(&to, &failingValue, 0, VT_I4), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(failing->reads, 1);
+
+  // A Value that is an object again is not read further.
+  auto* inner = new ValueObject(Materialise(S(u"1")));
+  auto* outer = new ValueObject(Object(inner));  // takes the one reference to inner
+  VARIANT outerValue = Object(outer);
+  EXPECT_EQ(VariantChangeType(&to, &outerValue, 0, VT_I4), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(outer->reads, 1);
+  EXPECT_EQ(inner->reads, 0);
+  EXPECT_EQ(platform_test::ReferenceCount(inner), 1u) << "the Value's reference was released";
+
+  VARIANT nothing = Object(nullptr);
+  EXPECT_EQ(VariantChangeType(&to, &nothing, 0, VT_I4), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(to.vt, VT_EMPTY);
+  VariantClear(&failingValue);
+  VariantClear(&outerValue);
+  EXPECT_EQ(ValueObject::Alive(), aliveBefore);
 }
 
 TEST(VariantChangeType, NullPointersAreInvalidArguments) {
