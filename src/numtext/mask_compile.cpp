@@ -118,6 +118,8 @@ class MaskCompiler {
 
 MaskTemplate CompileMaskSection(std::string_view section) {
   MaskTemplate result;
-  MaskCompiler(result).Compile(section.substr(0, kMaxMaskItems));
+  // Not substr: its range check would need the C++ library in the Windows program.
+  const size_t length = section.size() < kMaxMaskItems ? section.size() : static_cast<size_t>(kMaxMaskItems);
+  MaskCompiler(result).Compile(std::string_view(section.data(), length));
   return result;
 }
