@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -112,6 +113,23 @@ std::vector<CellWrite> CellWrites(const std::vector<InvokeRecord>& calls) {
   return writes;
 }
 
+// The references left at the end: none on an intermediate, which was
+// released exactly once, and the given count on every object of each other
+// kind.
+void ExpectReferencesAtEnd(recording::RecordingServer& server, const std::map<std::string, ULONG>& held) {
+  for (size_t i = 0; i < server.ObjectCount(); ++i) {
+    RecordingDispatch& object = server.Object(static_cast<int>(i) + 1);
+    SCOPED_TRACE(object.Kind() + " " + std::to_string(object.Id()));
+    if (IsIntermediateKind(object.Kind())) {
+      EXPECT_EQ(object.References(), 0u);
+      EXPECT_EQ(object.ReleaseCount(), 1);
+    } else {
+      ASSERT_EQ(held.count(object.Kind()), 1u) << "an object of a kind the sequence does not hold";
+      EXPECT_EQ(object.References(), held.at(object.Kind()));
+    }
+  }
+}
+
 // Column 7 texts: "$", a minus for a negative amount, the digits, ".00".
 const std::regex kAmountPattern(R"(\$-?(0|[1-9][0-9]{0,2})\.00)");
 
@@ -128,6 +146,8 @@ TEST(ConversationTest, EveryCallInTheOrderOfTheSequence) {
   EXPECT_EQ(calls[706].arguments[0].text, u"Test.xls");
   for (size_t i = 0; i < excel.server.ObjectCount(); ++i)
     EXPECT_EQ(excel.server.Object(static_cast<int>(i) + 1).GetIDsOfNamesCount(), 0);
+  // The three references and the result holder are still held at the end.
+  ExpectReferencesAtEnd(excel.server, {{"application", 1}, {"workbook", 2}, {"worksheet", 2}});
 }
 
 TEST(ConversationTest, CellValuesFollowTheirRules) {
@@ -172,32 +192,25 @@ TEST(ConversationTest, EachIntermediateIsReleasedAfterItsOneCallBeforeTheNextFet
   RunWinMain();
 
   int intermediates = 0;
-  for (size_t i = 0; i < excel.server.ObjectCount(); ++i) {
-    RecordingDispatch& object = excel.server.Object(static_cast<int>(i) + 1);
-    if (!IsIntermediateKind(object.Kind())) continue;
-    ++intermediates;
-    EXPECT_EQ(object.References(), 0u) << object.Kind();
-    EXPECT_EQ(object.ReleaseCount(), 1) << object.Kind();
-  }
+  for (size_t i = 0; i < excel.server.ObjectCount(); ++i)
+    if (IsIntermediateKind(excel.server.Object(static_cast<int>(i) + 1).Kind())) ++intermediates;
   EXPECT_EQ(intermediates, 353);
 
-  // Between an intermediate's call and the next call of any object, its last
-  // reference goes.
+  // An intermediate receives its call holding the one reference its get gave,
+  // and that reference goes before the next call of any object.
   int pending = 0;
   for (const Event& event : excel.server.Events()) {
     if (event.type == Event::Type::kInvoke) {
       ASSERT_EQ(pending, 0) << "call " << event.invokeIndex + 1 << " came before the intermediate was released";
-      if (IsIntermediateKind(excel.server.Object(event.objectId).Kind())) pending = event.objectId;
+      if (IsIntermediateKind(excel.server.Object(event.objectId).Kind())) {
+        EXPECT_EQ(event.referencesAfter, 1u) << "call " << event.invokeIndex + 1;
+        pending = event.objectId;
+      }
     } else if (event.type == Event::Type::kRelease && event.objectId == pending && event.referencesAfter == 0) {
       pending = 0;
     }
   }
   EXPECT_EQ(pending, 0);
-
-  // The three references and the result holder are still held at the end.
-  EXPECT_EQ(excel.server.ObjectsOfKind("application").at(0)->References(), 1u);
-  EXPECT_EQ(excel.server.ObjectsOfKind("workbook").at(0)->References(), 2u);
-  EXPECT_EQ(excel.server.ObjectsOfKind("worksheet").at(0)->References(), 2u);
 }
 
 TEST(ConversationTest, RunningInstanceIsUsedAndNoneCreated) {
@@ -205,11 +218,14 @@ TEST(ConversationTest, RunningInstanceIsUsedAndNoneCreated) {
   excel.RegisterClassObject();
   RecordingDispatch& running = excel.server.CreateObject("application");
   excel.RegisterRunning(running);
+  ULONG registered = running.References();
   RunWinMain();
   EXPECT_EQ(excel.factory.CreateInstanceCount(), 0);
   ExpectConversation(excel.server.Calls(), ExpectedConversation());
   for (const InvokeRecord& call : excel.server.Calls())
     if (call.objectKind == "application") EXPECT_EQ(call.objectId, running.Id());
+  // The table's reference and the one the program keeps.
+  ExpectReferencesAtEnd(excel.server, {{"application", registered + 1}, {"workbook", 2}, {"worksheet", 2}});
 }
 
 TEST(ConversationTest, NoInstanceMeansTwoAttemptsAndNoCall) {
@@ -219,6 +235,7 @@ TEST(ConversationTest, NoInstanceMeansTwoAttemptsAndNoCall) {
   excel.server.RefuseDispatch("application");
   RecordingDispatch& running = excel.server.CreateObject("application");
   excel.RegisterRunning(running);
+  ULONG registered = running.References();
   excel.RegisterClassObject();
 
   EXPECT_EQ(RunWinMain(), 0);
@@ -227,6 +244,7 @@ TEST(ConversationTest, NoInstanceMeansTwoAttemptsAndNoCall) {
   EXPECT_EQ(excel.factory.CreateInstanceCount(), 1);
   EXPECT_EQ(excel.server.ObjectsOfKind("application").size(), 2u);
   EXPECT_EQ(excel.server.ObjectsOfKind("application").at(1)->References(), 0u);
+  EXPECT_EQ(running.References(), registered) << "the running instance's IUnknown was not released";
 }
 
 TEST(ConversationTest, NothingRegisteredMeansNoCall) {
@@ -246,7 +264,7 @@ TEST(ConversationTest, FailingWorkbooksAddLeavesOnlyTheWindowCloseAndQuit) {
   std::vector<ExpectedCall> expected(all.begin(), all.begin() + 3);
   expected.insert(expected.end(), all.end() - 3, all.end());
   ExpectConversation(excel.server.Calls(), expected);
-  for (RecordingDispatch* object : excel.server.ObjectsOfKind("workbooks")) EXPECT_EQ(object->References(), 0u);
+  ExpectReferencesAtEnd(excel.server, {{"application", 1}});
 }
 
 TEST(ConversationTest, FailingWorksheetsAddSendsTheSheetCallsToTheWorkbook) {
@@ -258,7 +276,7 @@ TEST(ConversationTest, FailingWorksheetsAddSendsTheSheetCallsToTheWorkbook) {
   ExpectConversation(excel.server.Calls(), ExpectedConversation("workbook"));
   EXPECT_EQ(CellWrites(excel.server.Calls()).size(), 350u);
   // The holder's reference, the workbook's and the worksheet's.
-  EXPECT_EQ(excel.server.ObjectsOfKind("workbook").at(0)->References(), 3u);
+  ExpectReferencesAtEnd(excel.server, {{"application", 1}, {"workbook", 3}});
 }
 
 TEST(ConversationTest, FailingCellWritesGoOnWithTheNextCell) {
@@ -267,7 +285,7 @@ TEST(ConversationTest, FailingCellWritesGoOnWithTheNextCell) {
   excel.server.Respond("cells", kItem, Reply::Failing(DISP_E_BADINDEX));
   EXPECT_EQ(RunWinMain(), 0);
   ExpectConversation(excel.server.Calls(), ExpectedConversation());
-  for (RecordingDispatch* cells : excel.server.ObjectsOfKind("cells")) EXPECT_EQ(cells->References(), 0u);
+  ExpectReferencesAtEnd(excel.server, {{"application", 1}, {"workbook", 2}, {"worksheet", 2}});
 }
 
 }  // namespace
