@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,7 @@ TEST_F(MemberInvocationTest, ItemPutPassesValueFirstThenColumnThenRow) {
 
 TEST_F(MemberInvocationTest, LayoutOfEachCallShape) {
   VARIANT value = Number(1), fileName = Text(u"Test.xls"), result = Number(0);
+  auto valueBytes = BytesOf(value), fileNameBytes = BytesOf(fileName);
   MemberArgument saveAsArguments[] = {{0, fileName}};
   struct Case {
     const char* name;
@@ -129,6 +131,8 @@ TEST_F(MemberInvocationTest, LayoutOfEachCallShape) {
     EXPECT_EQ(call.result, c.resultGiven ? &result : nullptr);
     if (c.valueOrResult == &value) EXPECT_EQ(call.arguments[0].bytes, BytesOf(value));
     if (c.arguments == saveAsArguments) EXPECT_EQ(call.arguments[0].text, u"Test.xls");
+    EXPECT_EQ(BytesOf(value), valueBytes);
+    EXPECT_EQ(BytesOf(fileName), fileNameBytes);
   }
   EXPECT_EQ(errors.Count(), 0);
   ClearValue(fileName);
@@ -167,6 +171,7 @@ TEST_F(MemberInvocationTest, NamedArgumentsAreTheTrailingNonZeroIds) {
       {{7, 0, 9}, DISPATCH_PROPERTYPUT, {DISPID_PROPERTYPUT, 9}},
   };
   VARIANT value = Number(4);
+  const auto before = {BytesOf(a), BytesOf(b), BytesOf(c), BytesOf(value)};
   for (const Case& k : cases) {
     MemberArgument arguments[] = {{k.ids[0], a}, {k.ids[1], b}, {k.ids[2], c}};
     size_t index = server.Calls().size();
@@ -178,6 +183,8 @@ TEST_F(MemberInvocationTest, NamedArgumentsAreTheTrailingNonZeroIds) {
     UINT first = k.kind == DISPATCH_PROPERTYPUT ? 1 : 0;
     EXPECT_EQ(call.arguments.at(first).Number(), 3.0);
     EXPECT_EQ(call.arguments.at(first + 2).Number(), 1.0);
+    const auto after = {BytesOf(a), BytesOf(b), BytesOf(c), BytesOf(value)};
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "a caller's VARIANT changed";
   }
 }
 
