@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes a fresh 32-bit Wine prefix in an empty or missing folder and waits
-# until Wine has finished setting it up.
+# until Wine has finished setting it up. The prefix is throw-away: Wine's menu
+# builder is switched off in it, so neither this nor any later run in it adds
+# menu entries or file associations to the user's home folder.
 # Usage: tools/wine-prefix.sh <prefix folder>
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -15,5 +17,7 @@ mkdir -p "$1"
 export WINEPREFIX="$(cd "$1" && pwd)"
 export WINEARCH=win32
 export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 wineboot -i
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null
 wineserver -w

@@ -1,14 +1,25 @@
-# Sourced by the Wine tests: a temporary folder holding a fresh Wine prefix,
-# removed with everything in it when the test ends.
+# Sourced by the Wine tests: a temporary folder holding a fresh Wine prefix
+# and an empty home folder, removed with everything in it when the test ends.
+# Nothing of the user's home or of another prefix is read, and a test that
+# leaves anything in its home folder fails.
 # Needs: tools, the project's tools folder.
 
 session="$(mktemp -d)"
+export HOME="$session/home"
 end_session() {
+  local status=$?
   wineserver -w 2>/dev/null || true
+  local left
+  left="$(ls -A "$HOME" 2>/dev/null || true)"
+  if [[ "$status" == 0 && -n "$left" ]]; then
+    echo "Wine wrote into the home folder:" $left >&2
+    status=1
+  fi
   rm -rf "$session"
+  exit "$status"
 }
 trap end_session EXIT
-
+mkdir "$HOME"
 export WINEPREFIX="$session/prefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
