@@ -27,7 +27,6 @@ constexpr CLSID kIdleClass = {0x6D1C0A01, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB
 constexpr CLSID kLongestClass = {0x6D1C0A01, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x03}};
 constexpr CLSID kTooLongClass = {0x6D1C0A01, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x04}};
 constexpr CLSID kWidenedClass = {0x6D1C0A01, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x05}};
-constexpr CLSID kCodePageClass = {0x6D1C0A01, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x06}};
 constexpr CLSID kAccentClass = {0x6D1C0A01, 0x2B3C, 0x4D5E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x07}};
 
 const std::string kApplication = "Recording.Application";
@@ -45,7 +44,7 @@ const char kRegistry[] =
     "{6D1C0A01-2B3C-4D5E-8F90-A1B2C3D4E503} Recording.LLLLLLLLLLLLLLLLLLLLLLLLLLLLL\n"
     "{6D1C0A01-2B3C-4D5E-8F90-A1B2C3D4E504} Recording.LLLLLLLLLLLLLLLLLLLLLLLLLLLLLL\n"
     "{6D1C0A01-2B3C-4D5E-8F90-A1B2C3D4E505} Widen.\xC2\x80\n"       // U+0080
-    "{6D1C0A01-2B3C-4D5E-8F90-A1B2C3D4E506} Widen.\xE2\x82\xAC\n"   // U+20AC, 0x80 in code page 1252
+    "{6D1C0A01-2B3C-4D5E-8F90-A1B2C3D4E506} Widen.\xE2\x82\xAC\n"   // U+20AC, 0x80 in code page 1252: never found
     "{6D1C0A01-2B3C-4D5E-8F90-A1B2C3D4E507} Widen.\xC3\xA9\n";      // U+00E9
 
 AnsiText MakeText(const std::string& bytes) {
@@ -141,8 +140,6 @@ TEST_F(ObjectAcquisitionTest, ProgIdIsWidenedBytewiseAndLimitedToThirtyNineBytes
       FreeText(clsid);
     }
   }
-  (void)kCodePageClass;
-  (void)kTooLongClass;
 }
 
 TEST_F(ObjectAcquisitionTest, ExhaustedMemoryGivesNoClsidAndReleasesTheProgId) {
