@@ -9,7 +9,9 @@ source "$(dirname "$0")/wine_session.sh"
 mkdir "$session/run"
 touch "$session/started"
 run_windows "$session/run" "$1/fill_workbook.exe"
-# The run folder, and the user's folders where an application saves by default.
-written="$(find "$session/run" "$WINEPREFIX/drive_c/users" -newer "$session/started" -type f |
+# Anywhere in the session: the run folder, the home folder, and the whole of
+# drive C:, where an application saves by default. Only Wine's own registry
+# files of the prefix may change.
+written="$(find "$session" -newer "$session/started" -type f ! -path "$WINEPREFIX/*.reg" |
   sed "s|^$session/||")"
 [[ -z "$written" ]] || fail "fill_workbook.exe wrote files:" $'\n'"$written"
