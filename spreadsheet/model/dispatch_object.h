@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -70,8 +71,12 @@ class DispatchObject : public IDispatch {
     if (nameCount == 0) return S_OK;
     if (names == nullptr || ids == nullptr) return E_INVALIDARG;
     for (UINT i = 0; i < nameCount; ++i) ids[i] = DISPID_UNKNOWN;
-    for (const auto& row : Object::kMembers) {
-      if (NameMatches(row.shape.name, names[0])) ids[0] = row.shape.id;
+    try {
+      for (const auto& row : Object::kMembers) {
+        if (NameMatches(row.shape.name, names[0])) ids[0] = row.shape.id;
+      }
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
     }
     return (ids[0] == DISPID_UNKNOWN || nameCount > 1) ? DISP_E_UNKNOWNNAME : S_OK;
   }
@@ -84,7 +89,12 @@ class DispatchObject : public IDispatch {
     const Member<Object>* row = found != Object::kMembers.end() ? &*found : nullptr;
     auto* self = static_cast<Object*>(this);
     ConversationTrace* trace = application_->server->trace.get();
-    std::u16string name = trace != nullptr ? self->TraceName() : std::u16string();
+    std::u16string name;
+    try {
+      if (trace != nullptr) name = self->TraceName();
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
     return InvokeChecked({member, &riid, kind, params, result, exception, argumentError},
                          row != nullptr ? &row->shape : nullptr,
                          [&](MemberCall& call) { return (self->*(row->handler))(call); }, trace, name);

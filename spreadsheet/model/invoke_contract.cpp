@@ -67,12 +67,16 @@ HRESULT InvokeChecked(const InvokeRequest& request, const MemberShape* row,
   HRESULT hr = RunChecked(request, row, handler, blamed);
   if (FAILED(hr) && blamed && request.argumentError != nullptr) *request.argumentError = *blamed;
   if (trace != nullptr) {
-    trace->Record({.object = objectName,
-                   .member = request.member,
-                   .kind = request.kind,
-                   .params = request.params,
-                   .result = hr,
-                   .argumentError = FAILED(hr) ? blamed : std::nullopt});
+    // A line the trace has no memory for is lost; the call's result stands.
+    try {
+      trace->Record({.object = objectName,
+                     .member = request.member,
+                     .kind = request.kind,
+                     .params = request.params,
+                     .result = hr,
+                     .argumentError = FAILED(hr) ? blamed : std::nullopt});
+    } catch (const std::bad_alloc&) {
+    }
   }
   return hr;
 }
