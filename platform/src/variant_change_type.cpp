@@ -34,9 +34,15 @@ struct IntegerRange {
 };
 
 constexpr IntegerRange kIntegerRanges[] = {
-    {VT_I1, INT8_MIN, INT8_MAX},    {VT_UI1, 0, UINT8_MAX},  {VT_I2, INT16_MIN, INT16_MAX},
-    {VT_UI2, 0, UINT16_MAX},        {VT_I4, INT32_MIN, INT32_MAX}, {VT_UI4, 0, UINT32_MAX},
-    {VT_INT, INT32_MIN, INT32_MAX}, {VT_UINT, 0, UINT32_MAX},      {VT_I8, INT64_MIN, INT64_MAX},
+    {VT_I1, INT8_MIN, INT8_MAX},
+    {VT_UI1, 0, UINT8_MAX},
+    {VT_I2, INT16_MIN, INT16_MAX},
+    {VT_UI2, 0, UINT16_MAX},
+    {VT_I4, INT32_MIN, INT32_MAX},
+    {VT_UI4, 0, UINT32_MAX},
+    {VT_INT, INT32_MIN, INT32_MAX},
+    {VT_UINT, 0, UINT32_MAX},
+    {VT_I8, INT64_MIN, INT64_MAX},
     {VT_UI8, 0, UINT64_MAX},
 };
 
