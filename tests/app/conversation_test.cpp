@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "heap_usage.h"
+#include "quiet_dispatch.h"
 #include "random_generator.h"
 #include "recorded_excel.h"
 #include "recording_dispatch.h"
@@ -211,6 +213,30 @@ TEST(ConversationTest, EachIntermediateIsReleasedAfterItsOneCallBeforeTheNextFet
     }
   }
   EXPECT_EQ(pending, 0);
+}
+
+// An application that allocates nothing: every member succeeds, and every
+// object it gives is itself, without a lifetime.
+struct QuietApplication : recording::QuietDispatch {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                                   UINT*) override {
+    if (result != nullptr) {
+      result->vt = VT_DISPATCH;
+      result->pdispVal = this;
+    }
+    return S_OK;
+  }
+};
+
+TEST(ConversationTest, WhatStaysAllocatedIsTheThreeStringsWinMainKeeps) {
+  if (!recording::HeapIsCounted()) GTEST_SKIP() << "the heap is not counted here";
+  RecordedExcel excel;
+  QuietApplication application;
+  excel.RegisterRunning(application);
+  RunWinMain();  // whatever the platform sets up at a first run is set up now
+  long before = recording::HeapBlocksInUse();
+  RunWinMain();
+  EXPECT_EQ(recording::HeapBlocksInUse() - before, 3) << "only the last label, amount text and file name may stay";
 }
 
 TEST(ConversationTest, RunningInstanceIsUsedAndNoneCreated) {

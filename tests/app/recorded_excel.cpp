@@ -49,7 +49,7 @@ void RecordedExcel::RegisterClassObject() {
   classCookies_.push_back(cookie);
 }
 
-void RecordedExcel::RegisterRunning(recording::RecordingDispatch& object) {
+void RecordedExcel::RegisterRunning(IDispatch& object) {
   DWORD cookie = 0;
   EXPECT_TRUE(SUCCEEDED(RegisterActiveObject(&object, kExcelClass, ACTIVEOBJECT_STRONG, &cookie)));
   runningCookies_.push_back(cookie);

@@ -39,7 +39,7 @@ class RecordedExcel {
   // New instances come from a class factory registered in this process.
   void RegisterClassObject();
   // object is registered as the running instance.
-  void RegisterRunning(recording::RecordingDispatch& object);
+  void RegisterRunning(IDispatch& object);
 
   recording::RecordingServer server;
   recording::RecordingClassFactory factory{server, "application"};
