@@ -247,6 +247,16 @@ TEST_F(MemberInvocationTest, ExceptionTextsTheServerLeavesAreReleased) {
   EXPECT_EQ(HeapBlocksInUse(), before) << "the texts of EXCEPINFO were left behind";
 }
 
+TEST_F(MemberInvocationTest, PutWithoutAValueIsRefusedWithoutACall) {
+  VARIANT row = Number(1);
+  MemberArgument arguments[] = {{0, row}};
+  for (WORD kind : {WORD{DISPATCH_PROPERTYPUT}, WORD{DISPATCH_PROPERTYPUTREF}})
+    InvokeMember(&target, kItem, kind, arguments, 1, nullptr, errors);
+  EXPECT_TRUE(server.Calls().empty());
+  EXPECT_EQ(errors.Count(), 2);
+  EXPECT_EQ(errors.Last(), kErrorFailedCall);
+}
+
 TEST_F(MemberInvocationTest, NullTargetRecordsFailureAndCallsNothing) {
   VARIANT value = Number(1);
   InvokeMember(nullptr, 0x22E, DISPATCH_PROPERTYPUT, nullptr, 0, &value, errors);
