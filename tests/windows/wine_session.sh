@@ -23,7 +23,7 @@ mkdir "$HOME"
 export WINEPREFIX="$session/prefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 "$tools/wine-prefix.sh" "$WINEPREFIX" >/dev/null
 
 fail() {
