@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -383,14 +384,74 @@ TEST_F(RemoteCallsTest, TheEntryOfADeadServerCountsAsNotRunningAndIsRemoved) {
   EXPECT_FALSE(std::filesystem::exists(table_.RunningEntry()));
 }
 
-TEST_F(RemoteCallsTest, ATableFolderOthersCanEnterIsNotTrusted) {
-  std::filesystem::permissions(table_.table(), std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
-  CoUninitialize();
-  ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  IUnknown* running = nullptr;
-  EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
-  KillServer();
+// An object of this process, to publish.
+class LocalObject final : public IUnknown {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IUnknown ? this : nullptr;
+    return *object != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  // Lives on the test's stack.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
+
+// Each case puts a table folder that must not be trusted in the real one's
+// place, holding the running server's entry all the same: nothing is found
+// there and nothing published. Put back, the folder serves again.
+TEST_F(RemoteCallsTest, TheTableFolderIsTheOwnersAloneOrItIsNotUsed) {
+  namespace fs = std::filesystem;
+  struct stat status;
+  ASSERT_EQ(lstat(table_.table().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+
+  const fs::path table = table_.table();
+  const fs::path kept = table.parent_path() / "kept";
+  const fs::path entry = table_.RunningEntry().filename();
+  auto copyWithMode = [&](fs::perms mode) {
+    fs::create_directory(table);
+    fs::copy_file(kept / entry, table / entry);
+    fs::permissions(table, mode, fs::perm_options::replace);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    bool needsRoot = false;
+  };
+  const Case cases[] = {
+      {"the group can enter", [&] { copyWithMode(fs::perms::owner_all | fs::perms::group_exec); }},
+      {"others can enter", [&] { copyWithMode(fs::perms::owner_all | fs::perms::others_exec); }},
+      {"others can read", [&] { copyWithMode(fs::perms::owner_all | fs::perms::others_read); }},
+      {"a symbolic link to the owner's folder", [&] { fs::create_directory_symlink(kept, table); }},
+      {"a file, not a folder", [&] { std::ofstream(table) << "x"; }},
+      {"another user's folder",
+       [&] {
+         copyWithMode(fs::perms::owner_all);
+         ASSERT_EQ(chown(table.c_str(), 65534, 65534), 0);
+       },
+       true},
+  };
+  fs::rename(table, kept);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) continue;
+    c.spoil();
+    CoUninitialize();
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    IUnknown* running = nullptr;
+    EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
+    if (running != nullptr) running->Release();
+    LocalObject local;
+    DWORD cookie = 0;
+    HRESULT registered = RegisterActiveObject(&local, kTestClsid, ACTIVEOBJECT_STRONG, &cookie);
+    EXPECT_EQ(registered, E_ACCESSDENIED);
+    if (SUCCEEDED(registered)) RevokeActiveObject(cookie, nullptr);
+    fs::remove_all(table);
+  }
+  fs::rename(kept, table);
+  application_->Release();
+  application_ = nullptr;
+  EXPECT_TRUE(Attach());
 }
 
 TEST_F(RemoteCallsTest, APeerOfAnotherUserIsRefused) {
