@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "cross_process.h"
@@ -20,11 +21,13 @@ namespace platform::remote {
 namespace {
 
 // The connection to the process an entry names. An entry whose process is
-// gone, or no longer listens, counts as not running and is removed.
+// gone, or no longer listens, counts as not running and is removed; a
+// process that is gone loses its socket too.
 Connection* ConnectToEntry(Apartment& apartment, EntryKind kind, REFCLSID clsid) {
   auto entry = ReadEntry(kind, clsid);
   if (!entry) return nullptr;
   bool alive = kill(entry->pid, 0) == 0 || errno == EPERM;
+  if (!alive) RemoveSocketOf(entry->pid);
   Connection* connection = alive ? apartment.Connect(entry->socketPath) : nullptr;
   if (connection == nullptr) RemoveEntry(kind, clsid, entry->pid);
   return connection;

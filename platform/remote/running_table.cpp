@@ -74,6 +74,10 @@ std::optional<Entry> ReadEntry(EntryKind kind, REFCLSID clsid) {
   return entry;
 }
 
+void RemoveSocketOf(pid_t gone) {
+  if (auto folder = TableFolder()) unlink(SocketPathOf(*folder, gone).c_str());
+}
+
 void RemoveEntry(EntryKind kind, REFCLSID clsid, pid_t pid) {
   auto entry = ReadEntry(kind, clsid);
   if (!entry || entry->pid != pid) return;

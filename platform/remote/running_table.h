@@ -37,6 +37,9 @@ bool WriteEntry(EntryKind kind, REFCLSID clsid, const Entry& entry);
 
 std::optional<Entry> ReadEntry(EntryKind kind, REFCLSID clsid);
 
+// Removes the socket a process that is gone left behind.
+void RemoveSocketOf(pid_t gone);
+
 // Removes the entry if it still names `pid`, so that a process never removes
 // an entry another process wrote over its own.
 void RemoveEntry(EntryKind kind, REFCLSID clsid, pid_t pid);

@@ -147,20 +147,24 @@ TEST_F(EndToEndTest, AServerThatHangsMidConversationCostsTheProgramOneCallBound)
   EXPECT_EQ(FilesIn(ServerFolder()), std::vector<std::string>{});
 }
 
+// Two kinds of stale entry: the running instance of a server that was
+// killed (its socket left behind too), and a class entry naming a process
+// that lives but does not listen there (its id taken by another program).
 TEST_F(EndToEndTest, StaleEntriesCountAsNotRunningAndAreRemoved) {
-  pid_t gone = Start({"/bin/true"});
-  WaitForExit(gone, 5s);
-  std::filesystem::create_directory(Table());
-  std::filesystem::permissions(Table(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-  for (const char* kind : {".running", ".class"})
-    std::ofstream(Table() / (kExcelClsid + kind)) << gone << ' ' << (Table() / "gone.sock").string() << '\n';
+  StartServer();
+  ASSERT_EQ(kill(server_, SIGKILL), 0);
+  WaitForExit(server_, 5s);
+  server_ = 0;
+  ASSERT_EQ(FilesIn(Table()).size(), 2u);  // the entry and the socket
+  std::ofstream(Table() / (kExcelClsid + ".class"))
+      << getpid() << ' ' << (Table() / (std::to_string(getpid()) + ".sock")).string() << '\n';
 
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(programStartedServer_);
   EXPECT_EQ(CheckWorkbook(ProgramFolder() / "Test.xls"), "350 values\n");
   auto deadline = std::chrono::steady_clock::now() + 5s;
   while (!FilesIn(Table()).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-  EXPECT_TRUE(FilesIn(Table()).empty());
+  EXPECT_EQ(FilesIn(Table()), std::vector<std::string>{});
 }
 
 TEST_F(EndToEndTest, TheServerRefusesAPeerOfAnotherUserAndServesThisOne) {

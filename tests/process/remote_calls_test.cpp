@@ -375,13 +375,16 @@ TEST_F(RemoteCallsTest, ADeadServerGivesDisconnected) {
   EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);
 }
 
-TEST_F(RemoteCallsTest, TheEntryOfADeadServerCountsAsNotRunningAndIsRemoved) {
+TEST_F(RemoteCallsTest, TheEntryOfADeadServerCountsAsNotRunningAndIsRemovedWithItsSocket) {
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
   KillServer();
   ASSERT_TRUE(std::filesystem::exists(table_.RunningEntry()));
+  ASSERT_TRUE(std::filesystem::exists(socketPath));
   IUnknown* running = reinterpret_cast<IUnknown*>(1);
   EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
   EXPECT_EQ(running, nullptr);
   EXPECT_FALSE(std::filesystem::exists(table_.RunningEntry()));
+  EXPECT_FALSE(std::filesystem::exists(socketPath));
 }
 
 // An object of this process, to publish.
