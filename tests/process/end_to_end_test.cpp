@@ -120,6 +120,22 @@ TEST_F(EndToEndTest, ARunningServerIsAttachedToSavesInItsOwnFolderAndQuits) {
   EXPECT_TRUE(FilesIn(Table()).empty());
 }
 
+// Relative folders on the command line are taken from where the server
+// was started.
+TEST_F(EndToEndTest, TheServersFoldersComeFromItsCommandLine) {
+  std::filesystem::create_directory(ServerFolder() / "work");
+  std::filesystem::create_directory(ServerFolder() / "pages");
+  StartServer({"--working-folder", "work", "--preview-folder", "pages"});
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(WaitForExit(server_, 10s), 0);
+  server_ = 0;
+  EXPECT_EQ(CheckWorkbook(ServerFolder() / "work" / "Test.xls"), "350 values\n");
+  EXPECT_EQ(FilesIn(ServerFolder() / "work"), std::vector<std::string>{"Test.xls"});
+  EXPECT_EQ(FilesIn(ServerFolder() / "pages"), std::vector<std::string>{"Book1-Sheet4-page1.png"});
+  EXPECT_EQ(FilesIn(ServerFolder()), (std::vector<std::string>{"pages", "work"}));
+  EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
+}
+
 TEST_F(EndToEndTest, ASecondServerStartedByAUserRefusesToRun) {
   StartServer();
   int status = WaitForExit(Start({XLFILL_SERVER}, ProgramFolder()), 5s);
