@@ -1,5 +1,6 @@
 // Reaching objects of other processes through the running object table:
 // attaching to a running instance, and activating a local server.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,12 +34,20 @@ Connection* ConnectToEntry(Apartment& apartment, EntryKind kind, REFCLSID clsid)
   return connection;
 }
 
+// The server's standard streams are /dev/null, as a local server on Windows
+// has no console: it must not write into the caller's output, nor keep a
+// pipe open that a reader of the caller's output waits on, should it hang.
 pid_t Start(const std::string& executable) {
   std::string embedding = "-Embedding";
   char* argv[] = {const_cast<char*>(executable.c_str()), embedding.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
   pid_t pid = 0;
-  if (posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
-  return pid;
+  int failed = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : 0;
 }
 
 // Starts the server and waits, within the activation bound, until it

@@ -2,6 +2,7 @@
 // executables, the class registry beside them, a running object table of
 // the test's own, and the saved workbook read back by independent readers.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,10 @@ class EndToEndTest : public testing::Test {
       kill(server_, SIGKILL);
       WaitForExit(server_, 5s);
     }
+    // A server the program started and that hangs outlives it.
+    for (pid_t started : ProcessesIn("spreadsheet_server", ProgramFolder())) kill(started, SIGKILL);
     unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XLFILL_COM_CLASSES");
   }
 
   std::filesystem::path ProgramFolder() const { return folder_.path() / "program"; }
@@ -161,6 +165,38 @@ TEST_F(EndToEndTest, AServerThatHangsMidConversationCostsTheProgramOneCallBound)
   EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
   EXPECT_TRUE(IsRunning(server_));
   EXPECT_EQ(FilesIn(ServerFolder()), std::vector<std::string>{});
+}
+
+// Whoever reads the program's output sees it end when the program ends,
+// even when the server the program started hangs and lives on.
+TEST_F(EndToEndTest, AStartedServerThatHangsKeepsNoneOfTheProgramsStreams) {
+  std::filesystem::path hanging = folder_.path() / "hanging_server";
+  std::ofstream(hanging) << "#!/bin/sh\nexec " << XLFILL_SERVER << " \"$@\" --hang-after-calls 100\n";
+  std::filesystem::permissions(hanging, std::filesystem::perms::owner_all);
+  std::filesystem::path registry = folder_.path() / "com_classes.txt";
+  std::ofstream(registry) << kExcelClsid << " Excel.Application.8 local " << hanging.string() << "\n";
+  setenv("XLFILL_COM_CLASSES", registry.c_str(), 1);
+
+  std::string command = "cd " + ProgramFolder().string() + " && exec " + XLFILL_PROGRAM + " 2>&1 </dev/null";
+  FILE* output = popen(command.c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  auto deadline = std::chrono::steady_clock::now() + kProgramBound;
+  bool ended = false;
+  std::string printed;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    pollfd reading{fileno(output), POLLIN, 0};
+    if (poll(&reading, 1, 100) <= 0) continue;
+    char buffer[256];
+    ssize_t got = read(reading.fd, buffer, sizeof buffer);
+    if (got <= 0) ended = true;
+    else printed.append(buffer, static_cast<size_t>(got));
+  }
+  EXPECT_TRUE(ended) << "the program's output stayed open";
+  EXPECT_EQ(printed, "");
+  int status = pclose(output);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ProcessesIn("spreadsheet_server", ProgramFolder()).size(), 1u);  // hung, as it was told
+  EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
 }
 
 // Two kinds of stale entry: the running instance of a server that was
