@@ -465,12 +465,21 @@ TEST_F(RemoteCallsTest, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(LiveObjects(application_), 1);
 }
 
+// A class registry of the test's own that names `server` as the test
+// class's local server, for as long as it lives.
+class TestRegistry {
+ public:
+  TestRegistry(const TableFolder& table, const std::string& server) {
+    std::filesystem::path registry = table.root() / "com_classes.txt";
+    std::ofstream(registry) << "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13} Process.Test local " << server << "\n";
+    setenv("XLFILL_COM_CLASSES", registry.c_str(), 1);
+  }
+  ~TestRegistry() { unsetenv("XLFILL_COM_CLASSES"); }
+};
+
 TEST(RemoteActivation, CreateInstanceStartsTheServerWhichEndsWithTheLastReference) {
   TableFolder table;
-  std::filesystem::path registry = table.root() / "com_classes.txt";
-  std::ofstream(registry) << "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13} Process.Test local " << XLFILL_TEST_SERVER
-                          << "\n";
-  setenv("XLFILL_COM_CLASSES", registry.c_str(), 1);
+  TestRegistry registry(table, XLFILL_TEST_SERVER);
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
   void* created = nullptr;
   ASSERT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, &created),
@@ -487,14 +496,39 @@ TEST(RemoteActivation, CreateInstanceStartsTheServerWhichEndsWithTheLastReferenc
   object->Release();
   CoUninitialize();
   EXPECT_TRUE(WaitUntilGone(server, 5s));
-  unsetenv("XLFILL_COM_CLASSES");
+}
+
+// A client that is killed releases nothing; its connection closing is what
+// lets the server it started go.
+TEST(RemoteActivation, AServerWhoseOnlyClientIsKilledEnds) {
+  TableFolder table;
+  TestRegistry registry(table, XLFILL_TEST_SERVER);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t client = fork();
+  if (client == 0) {
+    close(ready[0]);
+    CoInitialize(nullptr);
+    void* created = nullptr;
+    char createdOne = SUCCEEDED(CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &created));
+    if (write(ready[1], &createdOne, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char createdOne = 0;
+  bool answered = read(ready[0], &createdOne, 1) == 1;
+  close(ready[0]);
+  pid_t server = ReadTableEntry(table.ClassEntry()).pid;
+  kill(client, SIGKILL);
+  WaitForExit(client, 5s);
+  ASSERT_TRUE(answered && createdOne);
+  ASSERT_NE(server, 0);
+  EXPECT_TRUE(WaitUntilGone(server, 5s));
 }
 
 TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {
   TableFolder table;
-  std::filesystem::path registry = table.root() / "com_classes.txt";
-  std::ofstream(registry) << "{6A1F3C2E-9B4D-4E8A-A1C7-2F5D8E9B0C13} Process.Test local missing_server\n";
-  setenv("XLFILL_COM_CLASSES", registry.c_str(), 1);
+  TestRegistry registry(table, "missing_server");
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
   void* created = reinterpret_cast<void*>(1);
   auto started = std::chrono::steady_clock::now();
@@ -503,7 +537,6 @@ TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
   EXPECT_EQ(created, nullptr);
   CoUninitialize();
-  unsetenv("XLFILL_COM_CLASSES");
 }
 
 }  // namespace
