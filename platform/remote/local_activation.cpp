@@ -105,20 +105,28 @@ HRESULT CreateLocalServerInstance(const ClassEntry& entry, REFIID riid, void** p
   *ppv = nullptr;
   if (!remote::CrossesAsProxy(riid)) return E_NOINTERFACE;
   Apartment& apartment = Apartment::Current();
-  Connection* connection = remote::ConnectToEntry(apartment, EntryKind::classObject, entry.clsid);
-  if (connection == nullptr) connection = remote::StartServer(apartment, entry.path);
-  if (connection == nullptr) return CO_E_SERVER_EXEC_FAILURE;
-  auto request = connection->server.createInstanceRequest();
-  remote::GuidToWire(entry.clsid, request.initClsid());
-  remote::GuidToWire(riid, request.initIid());
-  return apartment.Await(*connection->link, request.send(), [&](auto& response) {
-    HRESULT hr = response.getHresult();
-    if (SUCCEEDED(hr)) {
-      DispatchProxy* proxy = remote::ProxyFromWire(response.getObject(), *connection->link, riid == IID_IDispatch);
-      *ppv = static_cast<IDispatch*>(proxy);
-    }
-    return SUCCEEDED(hr) && *ppv == nullptr ? E_UNEXPECTED : hr;
-  });
+  auto createOn = [&](Connection& connection) {
+    auto request = connection.server.createInstanceRequest();
+    remote::GuidToWire(entry.clsid, request.initClsid());
+    remote::GuidToWire(riid, request.initIid());
+    return apartment.Await(*connection.link, request.send(), [&](auto& response) {
+      HRESULT hr = response.getHresult();
+      if (SUCCEEDED(hr)) {
+        DispatchProxy* proxy = remote::ProxyFromWire(response.getObject(), *connection.link, riid == IID_IDispatch);
+        *ppv = static_cast<IDispatch*>(proxy);
+      }
+      return SUCCEEDED(hr) && *ppv == nullptr ? E_UNEXPECTED : hr;
+    });
+  };
+  if (Connection* running = remote::ConnectToEntry(apartment, EntryKind::classObject, entry.clsid)) {
+    HRESULT hr = createOn(*running);
+    // A server whose last client has just gone ends without serving a
+    // request that came too late; a server of this caller's own serves it.
+    if (hr != RPC_E_DISCONNECTED) return hr;
+  }
+  Connection* started = remote::StartServer(apartment, entry.path);
+  if (started == nullptr) return CO_E_SERVER_EXEC_FAILURE;
+  return createOn(*started);
 }
 
 }  // namespace platform

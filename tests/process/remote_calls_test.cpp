@@ -526,6 +526,52 @@ TEST(RemoteActivation, AServerWhoseOnlyClientIsKilledEnds) {
   EXPECT_TRUE(WaitUntilGone(server, 5s));
 }
 
+// Its last client gone, a server ends; a client that found its entry a
+// moment before sees the connection close (here: a stand-in that accepts
+// and closes) and starts a server of its own.
+TEST(RemoteActivation, AServerEndingAsItIsReachedIsReplacedByANewOne) {
+  TableFolder table;
+  TestRegistry registry(table, XLFILL_TEST_SERVER);
+  std::filesystem::create_directory(table.table());
+  std::filesystem::permissions(table.table(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t ending = fork();
+  if (ending == 0) {
+    close(ready[0]);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, (table.table() / (std::to_string(getpid()) + ".sock")).c_str());
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4) != 0) _exit(1);
+    std::ofstream(table.ClassEntry()) << getpid() << ' ' << address.sun_path << '\n';
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    for (;;) close(accept(listener, nullptr, nullptr));
+  }
+  close(ready[1]);
+  char byte;
+  bool listening = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  void* created = nullptr;
+  HRESULT hr = E_FAIL;
+  if (listening) {
+    CoInitialize(nullptr);
+    hr = CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &created);
+  }
+  kill(ending, SIGKILL);
+  WaitForExit(ending, 5s);
+  ASSERT_TRUE(listening);
+  EXPECT_EQ(hr, S_OK);
+  pid_t server = ReadTableEntry(table.ClassEntry()).pid;
+  EXPECT_NE(server, ending);
+  if (created != nullptr) {
+    EXPECT_EQ(LiveObjects(static_cast<IDispatch*>(created)), 1);
+    static_cast<IDispatch*>(created)->Release();
+  }
+  CoUninitialize();
+  if (server != 0 && server != ending) EXPECT_TRUE(WaitUntilGone(server, 5s));
+}
+
 TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {
   TableFolder table;
   TestRegistry registry(table, "missing_server");
