@@ -133,8 +133,8 @@ void ObjectHost::Serve(kj::Own<kj::AsyncIoStream> stream) {
   }));
 }
 
-bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie) {
-  if (!WriteEntry(kind, clsid, Entry{getpid(), socketPath_})) return false;
+bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie, bool listed) {
+  if (listed && !WriteEntry(kind, clsid, Entry{getpid(), socketPath_})) return false;
   publications_[{kind, cookie}] = Publication{kind, clsid, object};
   return true;
 }
@@ -168,9 +168,9 @@ using remote::ObjectHost;
 
 namespace {
 
-HRESULT Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie) {
+HRESULT Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie, bool listed) {
   ObjectHost* host = Apartment::Current().Host();
-  return host != nullptr && host->Publish(kind, clsid, object, cookie) ? S_OK : E_ACCESSDENIED;
+  return host != nullptr && host->Publish(kind, clsid, object, cookie, listed) ? S_OK : E_ACCESSDENIED;
 }
 
 void Withdraw(EntryKind kind, DWORD cookie) {
@@ -180,16 +180,18 @@ void Withdraw(EntryKind kind, DWORD cookie) {
 
 }  // namespace
 
-// Every class object serves any number of activations: this host keeps no
-// single-use registrations.
-HRESULT PublishClassObject(REFCLSID clsid, IUnknown* classObject, DWORD, DWORD cookie) {
-  return Publish(EntryKind::classObject, clsid, classObject, cookie);
+// A single-use class object serves only the client that started its
+// process, which waits for that process's own socket: it is left out of the
+// table, so that no other client's activation reaches it. Any other class
+// object is listed and serves every client that finds it there.
+HRESULT PublishClassObject(REFCLSID clsid, IUnknown* classObject, DWORD flags, DWORD cookie) {
+  return Publish(EntryKind::classObject, clsid, classObject, cookie, flags != REGCLS_SINGLEUSE);
 }
 
 void WithdrawClassObject(DWORD cookie) { Withdraw(EntryKind::classObject, cookie); }
 
 HRESULT PublishRunningObject(REFCLSID clsid, IUnknown* object, DWORD cookie) {
-  return Publish(EntryKind::activeObject, clsid, object, cookie);
+  return Publish(EntryKind::activeObject, clsid, object, cookie, true);
 }
 
 void WithdrawRunningObject(DWORD cookie) { Withdraw(EntryKind::activeObject, cookie); }

@@ -21,8 +21,9 @@ class ObjectHost {
   ~ObjectHost();
 
   // Publishes `object` under the registration's cookie; false when the
-  // table entry could not be written.
-  bool Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie);
+  // table entry could not be written. One that is not `listed` gets no
+  // entry: only a client that knows this process's socket reaches it.
+  bool Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie, bool listed);
   bool Withdraw(EntryKind kind, DWORD cookie);
 
   // The object published under the class, without a new reference.

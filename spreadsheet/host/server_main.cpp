@@ -20,11 +20,13 @@ constexpr auto kFirstClientBound = std::chrono::seconds(30);
 
 // Started by COM: the class is offered until the clients it served hold no
 // reference any more (or, should none ever come, until the first-client
-// bound has passed).
+// bound has passed). Single use: every client that creates an instance
+// gets a process, and a working folder, of its own, so that two programs
+// started at once never save into each other's folders.
 int ServeActivation(const SpreadsheetServer& server) {
   DWORD cookie = 0;
   HRESULT hr = CoRegisterClassObject(kApplicationClassId, server.classObject.Get(), CLSCTX_LOCAL_SERVER,
-                                     REGCLS_MULTIPLEUSE, &cookie);
+                                     REGCLS_SINGLEUSE, &cookie);
   if (FAILED(hr)) {
     std::cerr << "spreadsheet_server: cannot offer Excel.Application.8 to other processes\n";
     return 1;

@@ -108,6 +108,34 @@ TEST_F(EndToEndTest, WithNothingRunningTheProgramStartsTheServerWhichIsGoneAfter
   EXPECT_TRUE(FilesIn(Table()).empty());
 }
 
+// Each program that starts a server gets one of its own, which saves in
+// that program's folder: the second program here starts once the first
+// one's server listens.
+TEST_F(EndToEndTest, TwoProgramsAtOnceEachGetAServerOfTheirOwn) {
+  std::filesystem::path second = folder_.path() / "second";
+  std::filesystem::create_directory(second);
+  pid_t first = Start({XLFILL_PROGRAM}, ProgramFolder());
+  auto listening = [&] {
+    if (!std::filesystem::exists(Table())) return false;
+    for (const std::string& name : FilesIn(Table()))
+      if (name.ends_with(".sock")) return true;
+    return false;
+  };
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!listening() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  pid_t programs[] = {first, Start({XLFILL_PROGRAM}, second)};
+  for (pid_t program : programs) {
+    int status = WaitForExit(program, kProgramBound);
+    if (status == -1) kill(program, SIGKILL);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(CheckWorkbook(ProgramFolder() / "Test.xls"), "350 values\n");
+  EXPECT_EQ(CheckWorkbook(second / "Test.xls"), "350 values\n");
+  deadline = std::chrono::steady_clock::now() + 5s;
+  while (!FilesIn(Table()).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(FilesIn(Table()), std::vector<std::string>{});
+}
+
 TEST_F(EndToEndTest, ARunningServerIsAttachedToSavesInItsOwnFolderAndQuits) {
   std::filesystem::path trace = folder_.path() / "trace.txt";
   StartServer({"--trace", trace.string()});
