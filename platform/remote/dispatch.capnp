@@ -58,6 +58,14 @@ struct ExcepInfo {
   scode @5 :Int32;
 }
 
+struct RefArg {
+  # An argument passed by reference: `index` in `args`, which holds the value
+  # it points at; `variant` when it points at a VARIANT (VT_BYREF|VT_VARIANT)
+  # rather than at a value of the type `args` holds.
+  index @0 :UInt32;
+  variant @1 :Bool;
+}
+
 interface Object {
   # One object of another process. Dropping the capability releases the one
   # reference its process holds for this side.
@@ -67,12 +75,14 @@ interface Object {
   # handed out is released at once on the object's side.
 
   invoke @1 (dispid :Int32, lcid :UInt32, kind :UInt16, args :List(Variant),
-             namedDispids :List(Int32), wantResult :Bool)
-         -> (hresult :Int32, result :Variant, excepInfo :ExcepInfo, argErr :UInt32);
+             namedDispids :List(Int32), wantResult :Bool, refArgs :List(RefArg))
+         -> (hresult :Int32, result :Variant, excepInfo :ExcepInfo, argErr :UInt32,
+             refValues :List(Variant));
   # IDispatch::Invoke. `args` are in DISPPARAMS order (last argument first);
   # `result` is present only when `wantResult`; `excepInfo` only for
   # DISP_E_EXCEPTION; `argErr` only for DISP_E_TYPEMISMATCH and
-  # DISP_E_PARAMNOTFOUND.
+  # DISP_E_PARAMNOTFOUND. `refValues` are what the arguments of `refArgs`
+  # point at after the call, in the same order, for the caller to take over.
 
   getIdsOfNames @2 (names :List(Bstr), lcid :UInt32)
                 -> (hresult :Int32, dispids :List(Int32));

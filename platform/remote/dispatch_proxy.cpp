@@ -1,5 +1,6 @@
 #include "dispatch_proxy.h"
 
+#include <vector>
 
 #include "variant_wire.h"
 
@@ -144,8 +145,22 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
   request.setKind(flags);
   request.setWantResult(result != nullptr);
   auto args = request.initArgs(params->cArgs);
+  UINT referenceCount = 0;
+  for (UINT i = 0; i < params->cArgs; ++i)
+    if (params->rgvarg[i].vt & VT_BYREF) ++referenceCount;
+  auto refs = request.initRefArgs(referenceCount);
+  std::vector<const VARIANT*> references;
   for (UINT i = 0; i < params->cArgs; ++i) {
-    HRESULT hr = VariantToWire(params->rgvarg[i], args[i], *link_);
+    const VARIANT& arg = params->rgvarg[i];
+    HRESULT hr = S_OK;
+    if (arg.vt & VT_BYREF) {
+      auto ref = refs[static_cast<UINT>(references.size())];
+      ref.setIndex(i);
+      references.push_back(&arg);
+      hr = ReferencedToWire(arg, args[i], ref, *link_);
+    } else {
+      hr = VariantToWire(arg, args[i], *link_);
+    }
     if (FAILED(hr)) {
       if (argumentError != nullptr) *argumentError = i;
       return hr;
@@ -156,6 +171,11 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
 
   return apartment_->Await(*link_, request.send(), [&](auto& response) {
     HRESULT hr = response.getHresult();
+    auto referenced = response.getRefValues();
+    for (UINT k = 0; k < references.size() && k < referenced.size(); ++k) {
+      HRESULT put = ReferencedFromWire(referenced[k], *references[k], *link_);
+      if (FAILED(put) && SUCCEEDED(hr)) hr = put;
+    }
     if (result != nullptr) {
       HRESULT received = VariantFromWire(response.getResult(), *result, *link_);
       if (FAILED(received) && SUCCEEDED(hr)) hr = received;

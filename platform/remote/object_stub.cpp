@@ -81,12 +81,27 @@ class ObjectStub final : public wire::Object::Server {
     auto wireNamed = params.getNamedDispids();
     if (wireNamed.size() > wireArgs.size()) return E_INVALIDARG;
 
-    // The arguments are this side's copies: built here, cleared here.
+    // The arguments are this side's copies: built here, cleared here. What
+    // arguments passed by reference point at is held apart and sent back.
     std::vector<VARIANT> args(wireArgs.size());
     HRESULT hr = S_OK;
     for (UINT i = 0; i < args.size(); ++i) {
       VariantInit(&args[i]);
       if (SUCCEEDED(hr)) hr = VariantFromWire(wireArgs[i], args[i], *link_);
+    }
+    auto refArgs = params.getRefArgs();
+    std::vector<VARIANT> referenced(refArgs.size());
+    std::vector<bool> isReference(args.size(), false);
+    for (UINT k = 0; k < referenced.size(); ++k) {
+      VariantInit(&referenced[k]);
+      UINT index = refArgs[k].getIndex();
+      if (FAILED(hr)) continue;
+      if (index >= args.size() || isReference[index]) {
+        hr = E_INVALIDARG;
+        continue;
+      }
+      isReference[index] = true;
+      hr = ReferenceToStorage(args[index], refArgs[k].getVariant(), referenced[k]);
     }
     std::vector<DISPID> named;
     for (DISPID dispid : wireNamed) named.push_back(dispid);
@@ -94,7 +109,8 @@ class ObjectStub final : public wire::Object::Server {
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT argumentError = 0;
-    if (SUCCEEDED(hr)) {
+    bool called = SUCCEEDED(hr);
+    if (called) {
       DISPPARAMS dispParams{args.data(), named.data(), static_cast<UINT>(args.size()),
                             static_cast<UINT>(named.size())};
       Apartment::ServingScope serving(Apartment::Current());
@@ -102,6 +118,14 @@ class ObjectStub final : public wire::Object::Server {
                             params.getWantResult() ? &result : nullptr, &exception, &argumentError);
     }
     for (VARIANT& arg : args) VariantClear(&arg);
+    if (called) {
+      auto values = results.initRefValues(static_cast<UINT>(referenced.size()));
+      for (UINT k = 0; k < referenced.size(); ++k) {
+        HRESULT sent = VariantToWire(referenced[k], values[k], *link_);
+        if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
+      }
+    }
+    for (VARIANT& value : referenced) VariantClear(&value);
 
     if (params.getWantResult()) {
       HRESULT sent = VariantToWire(result, results.initResult(), *link_);

@@ -4,6 +4,7 @@
 
 #include "dispatch_proxy.h"
 #include "object_stub.h"
+#include "variant_types.h"
 
 namespace platform::remote {
 
@@ -124,6 +125,57 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
     case wire::Variant::INT: value.vt = VT_INT; value.intVal = in.getInt(); break;
     case wire::Variant::UINT: value.vt = VT_UINT; value.uintVal = in.getUint(); break;
     default: return DISP_E_BADVARTYPE;
+  }
+  return S_OK;
+}
+
+HRESULT ReferencedToWire(const VARIANT& reference, wire::Variant::Builder out, wire::RefArg::Builder ref,
+                         Link& link) {
+  VARTYPE base = reference.vt & ~VT_BYREF;
+  if (reference.byref == nullptr) return DISP_E_BADVARTYPE;
+  ref.setVariant(base == VT_VARIANT);
+  if (base == VT_VARIANT) {
+    if (reference.pvarVal->vt & VT_BYREF) return DISP_E_BADVARTYPE;
+    return VariantToWire(*reference.pvarVal, out, link);
+  }
+  size_t size = ReferencedSize(base);
+  if (size == 0) return DISP_E_BADVARTYPE;
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = base;
+  std::memcpy(&value.llVal, reference.byref, size);
+  return VariantToWire(value, out, link);
+}
+
+HRESULT ReferencedFromWire(wire::Variant::Reader in, const VARIANT& reference, Link& link) {
+  VARIANT value;
+  if (HRESULT hr = VariantFromWire(in, value, link); FAILED(hr)) return hr;
+  VARTYPE base = reference.vt & ~VT_BYREF;
+  if (base == VT_VARIANT) {
+    VariantClear(reference.pvarVal);
+    *reference.pvarVal = value;
+    return S_OK;
+  }
+  if (value.vt != base) {
+    VariantClear(&value);
+    return E_UNEXPECTED;
+  }
+  if (base == VT_BSTR) SysFreeString(*reference.pbstrVal);
+  if ((base == VT_DISPATCH || base == VT_UNKNOWN) && *reference.ppunkVal != nullptr) (*reference.ppunkVal)->Release();
+  std::memcpy(reference.byref, &value.llVal, ReferencedSize(base));
+  return S_OK;
+}
+
+HRESULT ReferenceToStorage(VARIANT& argument, bool toVariant, VARIANT& storage) {
+  if (!toVariant && ReferencedSize(argument.vt) == 0) return E_INVALIDARG;
+  storage = argument;
+  VariantInit(&argument);
+  if (toVariant) {
+    argument.vt = VT_BYREF | VT_VARIANT;
+    argument.pvarVal = &storage;
+  } else {
+    argument.vt = VT_BYREF | storage.vt;
+    argument.byref = &storage.llVal;
   }
   return S_OK;
 }

@@ -28,4 +28,21 @@ HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& li
 // Fills `value`, which the caller has emptied; E_OUTOFMEMORY leaves it empty.
 HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link);
 
+// An argument passed by reference (VT_BYREF) crosses as the value it points
+// at, and what the callee leaves there comes back into the caller's storage,
+// as for an [in, out] argument.
+//
+// The caller's side: the value `reference` points at, with `ref` saying how
+// it is pointed at. DISP_E_BADVARTYPE for references that do not cross
+// (arrays, decimals, a VARIANT that is a reference itself).
+HRESULT ReferencedToWire(const VARIANT& reference, wire::Variant::Builder out, wire::RefArg::Builder ref,
+                         Link& link);
+// Puts the value back where `reference` points, releasing what it replaces;
+// on failure the caller's value stays as it was.
+HRESULT ReferencedFromWire(wire::Variant::Reader in, const VARIANT& reference, Link& link);
+
+// The callee's side: turns `argument`, which holds the value, into a
+// reference to `storage`, which takes the value over.
+HRESULT ReferenceToStorage(VARIANT& argument, bool toVariant, VARIANT& storage);
+
 }  // namespace platform::remote

@@ -197,18 +197,69 @@ TEST_F(RemoteCallsTest, BstrKeepsItsExactLengthAndNullStaysNull) {
 }
 
 TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
+  VARIANT referenceToReference;
+  VariantInit(&referenceToReference);
   LONG target = 5;
-  VARIANT byReference;
-  VariantInit(&byReference);
-  byReference.vt = VT_BYREF | VT_I4;
-  byReference.plVal = &target;
-  std::vector<VARIANT> args = {Int(1), byReference};
-  DISPPARAMS params{args.data(), nullptr, 2, 0};
-  EXCEPINFO exception{};
-  UINT argumentError = 99;
-  EXPECT_EQ(application_->Invoke(kEcho, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &exception, &argumentError),
-            DISP_E_BADVARTYPE);
-  EXPECT_EQ(argumentError, 1u);
+  referenceToReference.vt = VT_BYREF | VT_I4;
+  referenceToReference.plVal = &target;
+  struct Case {
+    const char* name;
+    VARTYPE type;
+    void* pointer;
+  };
+  const Case cases[] = {
+      {"an array", VT_ARRAY | VT_I4, nullptr},
+      {"a decimal by reference", VT_BYREF | VT_DECIMAL, &target},
+      {"a null reference", VT_BYREF | VT_I4, nullptr},
+      {"a VARIANT by reference holding a reference", VT_BYREF | VT_VARIANT, &referenceToReference},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VARIANT refused;
+    VariantInit(&refused);
+    refused.vt = c.type;
+    refused.byref = c.pointer;
+    std::vector<VARIANT> args = {Int(1), refused};
+    DISPPARAMS params{args.data(), nullptr, 2, 0};
+    EXCEPINFO exception{};
+    UINT argumentError = 99;
+    EXPECT_EQ(application_->Invoke(kEcho, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &exception, &argumentError),
+              DISP_E_BADVARTYPE);
+    EXPECT_EQ(argumentError, 1u);
+  }
+}
+
+// The callee sees each argument passed by reference as a reference, and
+// what it leaves there comes back into the caller's storage.
+TEST_F(RemoteCallsTest, ArgumentsByReferenceComeBackAsTheCalleeLeftThem) {
+  LONG number = 41;
+  DOUBLE real = 0.5;
+  BSTR text = SysAllocStringLen(u"a\0b", 3);
+  VARIANT held;
+  VariantInit(&held);
+  held.vt = VT_BSTR;
+  held.bstrVal = SysAllocStringLen(u"replaced", 8);
+  std::vector<VARIANT> args(5);
+  for (VARIANT& arg : args) VariantInit(&arg);
+  args[0].vt = VT_BYREF | VT_I4;
+  args[0].plVal = &number;
+  args[1].vt = VT_BYREF | VT_R8;
+  args[1].pdblVal = &real;
+  args[2].vt = VT_BYREF | VT_BSTR;
+  args[2].pbstrVal = &text;
+  args[3].vt = VT_BYREF | VT_VARIANT;
+  args[3].pvarVal = &held;
+  args[4] = Int(7);  // by value: nothing comes back
+  ASSERT_EQ(Call(application_, kTouch, args), S_OK);
+  EXPECT_EQ(number, 42);
+  EXPECT_EQ(real, 1.5);
+  EXPECT_EQ(std::u16string(text, SysStringLen(text)), std::u16string(u"a\0b!", 4));
+  EXPECT_EQ(held.vt, VT_I4);
+  EXPECT_EQ(held.lVal, 42);
+  EXPECT_EQ(args[4].vt, VT_I4);
+  EXPECT_EQ(args[4].lVal, 7);
+  SysFreeString(text);
+  VariantClear(&held);
 }
 
 TEST_F(RemoteCallsTest, ObjectResultIsAProxyWithOneReferenceAndItsReleaseReachesTheServer) {

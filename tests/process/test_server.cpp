@@ -25,6 +25,27 @@ BSTR Text(const char* ascii) {
   return text;
 }
 
+void Touch(VARIANT& argument) {
+  switch (argument.vt) {
+    case VT_BYREF | VT_I4: ++*argument.plVal; break;
+    case VT_BYREF | VT_R8: ++*argument.pdblVal; break;
+    case VT_BYREF | VT_BSTR: {
+      UINT length = SysStringLen(*argument.pbstrVal);
+      BSTR longer = SysAllocStringLen(*argument.pbstrVal, length + 1);
+      longer[length] = u'!';
+      SysFreeString(*argument.pbstrVal);
+      *argument.pbstrVal = longer;
+      break;
+    }
+    case VT_BYREF | VT_VARIANT:
+      VariantClear(argument.pvarVal);
+      argument.pvarVal->vt = VT_I4;
+      argument.pvarVal->lVal = 42;
+      break;
+    default: break;
+  }
+}
+
 class TestObject final : public IDispatch {
  public:
   TestObject() {
@@ -98,6 +119,9 @@ class TestObject final : public IDispatch {
           result->lVal = static_cast<LONG>(params->cArgs * 1000 + params->cNamedArgs * 100 +
                                            (params->cNamedArgs > 0 ? params->rgdispidNamedArgs[0] : 0));
         }
+        return S_OK;
+      case kTouch:
+        for (UINT i = 0; i < params->cArgs; ++i) Touch(params->rgvarg[i]);
         return S_OK;
       default:
         return DISP_E_MEMBERNOTFOUND;

@@ -18,6 +18,9 @@ enum Member : DISPID {
   kSleep = 6,        // blocks the server for its first argument in milliseconds
   kQuit = 7,         // ends the server once nothing is referenced
   kShape = 8,        // gives cArgs * 1000 + cNamedArgs * 100 + (rgdispidNamedArgs[0] when named)
+  kTouch = 9,        // changes what its arguments passed by reference point at: a VT_I4 or
+                     // VT_R8 grows by 1, a BSTR gets "!" appended, a VARIANT becomes VT_I4 42
+                     // (every other argument is left alone)
 };
 
 inline constexpr SCODE kFailScode = static_cast<SCODE>(0x80041234);
