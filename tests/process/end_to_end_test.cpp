@@ -31,10 +31,7 @@ class EndToEndTest : public testing::Test {
     setenv("XDG_RUNTIME_DIR", (folder_.path() / "runtime").c_str(), 1);
   }
   void TearDown() override {
-    if (server_ != 0 && IsRunning(server_)) {
-      kill(server_, SIGKILL);
-      WaitForExit(server_, 5s);
-    }
+    EndServer();
     // A server the program started and that hangs outlives it.
     for (pid_t started : ProcessesIn("spreadsheet_server", ProgramFolder())) kill(started, SIGKILL);
     unsetenv("XDG_RUNTIME_DIR");
@@ -64,15 +61,30 @@ class EndToEndTest : public testing::Test {
 
   // Starts the server as a user would, in its folder, and waits until it
   // is registered as the running instance.
+  // An entry left by a server before it does not count.
   void StartServer(std::vector<std::string> options = {}) {
     options.insert(options.begin(), XLFILL_SERVER);
     server_ = Start(options, ServerFolder());
     ASSERT_NE(server_, 0);
     auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!std::filesystem::exists(Table() / (kExcelClsid + ".running"))) {
+    while (ReadTableEntry(Table() / (kExcelClsid + ".running")).pid != server_) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not register";
       std::this_thread::sleep_for(2ms);
     }
+  }
+
+  // Ends the server started by the test, if it still runs.
+  void EndServer() {
+    if (server_ != 0 && IsRunning(server_)) kill(server_, SIGKILL);
+    if (server_ != 0) ServerExit(5s);
+  }
+
+  // The server's exit status within the bound, or -1; one that is still
+  // running is left for EndServer to end.
+  int ServerExit(std::chrono::milliseconds bound) {
+    int status = WaitForExit(server_, bound);
+    if (status != -1) server_ = 0;
+    return status;
   }
 
   static std::string CheckWorkbook(const std::filesystem::path& workbook) {
@@ -141,8 +153,7 @@ TEST_F(EndToEndTest, ARunningServerIsAttachedToSavesInItsOwnFolderAndQuits) {
   StartServer({"--trace", trace.string()});
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_FALSE(programStartedServer_);
-  EXPECT_EQ(WaitForExit(server_, 10s), 0);
-  server_ = 0;
+  EXPECT_EQ(ServerExit(10s), 0);
   EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
   EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
   std::ifstream lines(trace);
@@ -159,8 +170,7 @@ TEST_F(EndToEndTest, TheServersFoldersComeFromItsCommandLine) {
   std::filesystem::create_directory(ServerFolder() / "pages");
   StartServer({"--working-folder", "work", "--preview-folder", "pages"});
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(WaitForExit(server_, 10s), 0);
-  server_ = 0;
+  EXPECT_EQ(ServerExit(10s), 0);
   EXPECT_EQ(CheckWorkbook(ServerFolder() / "work" / "Test.xls"), "350 values\n");
   EXPECT_EQ(FilesIn(ServerFolder() / "work"), std::vector<std::string>{"Test.xls"});
   EXPECT_EQ(FilesIn(ServerFolder() / "pages"), std::vector<std::string>{"Book1-Sheet4-page1.png"});
@@ -179,11 +189,47 @@ TEST_F(EndToEndTest, ASecondServerStartedByAUserRefusesToRun) {
 TEST_F(EndToEndTest, AServerThatDiesMidConversationLeavesTheProgramExitingZeroAndNoWorkbook) {
   StartServer({"--exit-after-calls", "100"});
   EXPECT_EQ(RunProgram(), 0);
-  int status = WaitForExit(server_, 5s);
-  server_ = 0;
+  int status = ServerExit(5s);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
   EXPECT_EQ(FilesIn(ServerFolder()), std::vector<std::string>{});
   EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
+}
+
+// Where SaveAs falls in the conversation is read from a traced run; a
+// server that dies as SaveAs arrives leaves no workbook, one that dies at
+// the next call leaves the whole of it.
+TEST_F(EndToEndTest, AServerThatDiesAroundSaveAsLeavesTheWholeWorkbookOrNone) {
+  std::filesystem::path trace = folder_.path() / "trace.txt";
+  StartServer({"--trace", trace.string()});
+  ASSERT_EQ(RunProgram(), 0);
+  ASSERT_EQ(ServerExit(10s), 0);
+  long saveAs = 0;  // the number of the SaveAs call, counted from 1
+  long calls = 0;
+  std::ifstream lines(trace);
+  for (std::string line; saveAs == 0 && std::getline(lines, line);)
+    if (++calls, line.find("\"dispid\":284,") != std::string::npos) saveAs = calls;
+  ASSERT_GT(saveAs, 0);
+
+  struct Case {
+    long servedCalls;
+    bool workbook;
+  };
+  for (const Case& c : {Case{saveAs - 1, false}, Case{saveAs, true}}) {
+    SCOPED_TRACE(c.servedCalls);
+    EndServer();
+    std::filesystem::remove_all(ServerFolder());
+    std::filesystem::create_directory(ServerFolder());
+    StartServer({"--exit-after-calls", std::to_string(c.servedCalls)});
+    EXPECT_EQ(RunProgram(), 0);
+    int status = ServerExit(5s);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    std::vector<std::string> expected = {"Book1-Sheet4-page1.png"};
+    if (c.workbook) {
+      expected.push_back("Test.xls");
+      EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
+    }
+    EXPECT_EQ(FilesIn(ServerFolder()), expected);
+  }
 }
 
 TEST_F(EndToEndTest, AServerThatHangsMidConversationCostsTheProgramOneCallBound) {
@@ -233,8 +279,7 @@ TEST_F(EndToEndTest, AStartedServerThatHangsKeepsNoneOfTheProgramsStreams) {
 TEST_F(EndToEndTest, StaleEntriesCountAsNotRunningAndAreRemoved) {
   StartServer();
   ASSERT_EQ(kill(server_, SIGKILL), 0);
-  WaitForExit(server_, 5s);
-  server_ = 0;
+  ServerExit(5s);
   ASSERT_EQ(FilesIn(Table()).size(), 2u);  // the entry and the socket
   std::ofstream(Table() / (kExcelClsid + ".class"))
       << getpid() << ' ' << (Table() / (std::to_string(getpid()) + ".sock")).string() << '\n';
@@ -255,8 +300,7 @@ TEST_F(EndToEndTest, TheServerRefusesAPeerOfAnotherUserAndServesThisOne) {
   EXPECT_EQ(ConnectAs(kOtherUser, link), PeerOutcome::closed);
   EXPECT_EQ(ConnectAs(geteuid(), link), PeerOutcome::keptOpen);
   EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(WaitForExit(server_, 10s), 0);
-  server_ = 0;
+  EXPECT_EQ(ServerExit(10s), 0);
   EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
 }
 
