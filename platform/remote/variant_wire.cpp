@@ -138,7 +138,7 @@ HRESULT ReferencedToWire(const VARIANT& reference, wire::Variant::Builder out, w
     if (reference.pvarVal->vt & VT_BYREF) return DISP_E_BADVARTYPE;
     return VariantToWire(*reference.pvarVal, out, link);
   }
-  size_t size = ReferencedSize(base);
+  size_t size = VariantReferencedSize(base);
   if (size == 0) return DISP_E_BADVARTYPE;
   VARIANT value;
   VariantInit(&value);
@@ -162,12 +162,12 @@ HRESULT ReferencedFromWire(wire::Variant::Reader in, const VARIANT& reference, L
   }
   if (base == VT_BSTR) SysFreeString(*reference.pbstrVal);
   if ((base == VT_DISPATCH || base == VT_UNKNOWN) && *reference.ppunkVal != nullptr) (*reference.ppunkVal)->Release();
-  std::memcpy(reference.byref, &value.llVal, ReferencedSize(base));
+  std::memcpy(reference.byref, &value.llVal, VariantReferencedSize(base));
   return S_OK;
 }
 
 HRESULT ReferenceToStorage(VARIANT& argument, bool toVariant, VARIANT& storage) {
-  if (!toVariant && ReferencedSize(argument.vt) == 0) return E_INVALIDARG;
+  if (!toVariant && VariantReferencedSize(argument.vt) == 0) return E_INVALIDARG;
   storage = argument;
   VariantInit(&argument);
   if (toVariant) {

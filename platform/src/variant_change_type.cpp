@@ -251,7 +251,7 @@ HRESULT Dereference(const VARIANT& source, VARIANT& value) {
     value = *source.pvarVal;
     return S_OK;
   }
-  size_t size = ReferencedSize(base);
+  size_t size = VariantReferencedSize(base);
   if (size == 0) return DISP_E_TYPEMISMATCH;
   value.vt = base;
   value.llVal = 0;

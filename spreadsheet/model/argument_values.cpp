@@ -4,34 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "variant_reference_size.h"
+
 namespace spreadsheet {
 namespace {
-
-// The size of what a VT_BYREF argument of each base type points at.
-std::size_t ReferencedSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1: return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL: return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR: return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE: return 8;
-    case VT_BSTR: return sizeof(BSTR);
-    case VT_DISPATCH:
-    case VT_UNKNOWN: return sizeof(void*);
-    default: return 0;
-  }
-}
 
 // The argument as a plain value: a reference is read through once (a VARIANT
 // by reference gives the variant it points at). Nothing is copied deeply and
@@ -46,7 +22,7 @@ HRESULT ByValue(const VARIANT& argument, VARIANT& value) {
     value = *argument.pvarVal;
     return (value.vt & VT_BYREF) ? DISP_E_BADVARTYPE : S_OK;
   }
-  std::size_t size = ReferencedSize(base);
+  std::size_t size = VariantReferencedSize(base);
   if (size == 0) return DISP_E_BADVARTYPE;
   VariantInit(&value);
   value.vt = base;
