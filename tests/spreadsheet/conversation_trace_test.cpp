@@ -27,9 +27,7 @@ class ConversationTraceTest : public ServerSession {
 };
 
 TEST_F(ConversationTraceTest, EachCallIsOneLineWithItsArgumentsAndResult) {
-  ComPtr<IDispatch> workbook = AddWorkbook();
-  ComPtr<IDispatch> sheet = FirstSheet(workbook.Get());
-  ComPtr<IDispatch> cells = MemberObject(sheet.Get(), kCells);
+  auto [workbook, sheet, cells] = AddSheetWithCells();
   double seven = 7;
   Value byReference = Value::Typed(VT_BYREF | VT_R8);
   byReference.Raw().pdblVal = &seven;

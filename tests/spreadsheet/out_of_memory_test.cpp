@@ -68,9 +68,7 @@ class OutOfMemoryTest : public ServerSession {
 };
 
 TEST_F(OutOfMemoryTest, EveryFailingAllocationGivesAnHresult) {
-  ComPtr<IDispatch> workbook = AddWorkbook();
-  ComPtr<IDispatch> sheet = FirstSheet(workbook.Get());
-  ComPtr<IDispatch> cells = MemberObject(sheet.Get(), kCells);
+  auto [workbook, sheet, cells] = AddSheetWithCells();
   ComPtr<IDispatch> sheets = MemberObject(workbook.Get(), kWorksheets);
 
   Value text = Value::Text(u"a text long enough to be allocated on its own");

@@ -61,9 +61,7 @@ TEST_F(RobustnessTest, RandomCallsGetContractResultsOnly) {
   for (int call = 0; call < 50000; ++call) {
     if (call % 400 == 0) {
       // Close and Quit end what the targets stand for; start again with fresh ones.
-      ComPtr<IDispatch> workbook = AddWorkbook();
-      ComPtr<IDispatch> sheet = FirstSheet(workbook.Get());
-      ComPtr<IDispatch> cells = MemberObject(sheet.Get(), kCells);
+      auto [workbook, sheet, cells] = AddSheetWithCells();
       targets = {application, MemberObject(application.Get(), kWorkbooks), workbook,
                  MemberObject(workbook.Get(), kWorksheets), sheet, cells,
                  MemberObject(cells.Get(), kItem, {Value::Integer(2), Value::Integer(2)}),

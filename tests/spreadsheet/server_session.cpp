@@ -54,6 +54,14 @@ ComPtr<IDispatch> ServerSession::FirstSheet(IDispatch* workbook) {
   return MemberObject(sheets.Get(), kItem, {Value::Integer(1)});
 }
 
+ServerSession::SheetObjects ServerSession::AddSheetWithCells() {
+  SheetObjects objects;
+  objects.workbook = AddWorkbook();
+  objects.sheet = FirstSheet(objects.workbook.Get());
+  objects.cells = MemberObject(objects.sheet.Get(), kCells);
+  return objects;
+}
+
 Value ServerSession::CellValue(IDispatch* sheet, int row, int column) {
   ComPtr<IDispatch> cells = MemberObject(sheet, kCells);
   ComPtr<IDispatch> cell = MemberObject(cells.Get(), kItem, {Value::Integer(row), Value::Integer(column)});

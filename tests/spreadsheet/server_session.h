@@ -38,6 +38,12 @@ class ServerSession : public ::testing::Test {
   ComPtr<IDispatch> AddWorkbook();
   ComPtr<IDispatch> FirstSheet(IDispatch* workbook);
 
+  // A new workbook, its first sheet and that sheet's Cells, where most calls go.
+  struct SheetObjects {
+    ComPtr<IDispatch> workbook, sheet, cells;
+  };
+  SheetObjects AddSheetWithCells();
+
   // Cells.Item(row, column) as a one-cell Range, and its Value.
   Value CellValue(IDispatch* sheet, int row, int column);
 
