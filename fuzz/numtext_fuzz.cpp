@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format_number.h"
-#include "numeric_mode.h"
-#include "plain_number_text.h"
+#include "numtext/format_number.h"
+#include "numtext/numeric_mode.h"
+#include "numtext/plain_number_text.h"
 
 namespace {
 

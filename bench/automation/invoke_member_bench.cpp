@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "member_invocation.h"
+#include "automation/member_invocation.h"
 #include "quiet_dispatch.h"
-#include "variant_slot.h"
+#include "automation/variant_slot.h"
 
 namespace {
 

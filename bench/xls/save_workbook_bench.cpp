@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "save_workbook.h"
-#include "utf8_text.h"
+#include "xls/save_workbook.h"
+#include "xls/utf8_text.h"
 
 namespace {
 

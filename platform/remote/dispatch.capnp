@@ -4,7 +4,7 @@
 @0xd3a8f2b0d2f5e3e7;
 
 using Cxx = import "/capnp/c++.capnp";
-$Cxx.namespace("platform::wire");
+$Cxx.namespace("remote::wire");
 
 struct Guid {
   # The 16 bytes of a GUID as it lies in memory on the sending host.

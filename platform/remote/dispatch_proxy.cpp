@@ -4,7 +4,7 @@
 
 #include "variant_wire.h"
 
-namespace platform::remote {
+namespace remote {
 
 DispatchProxy::DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bool givesDispatch)
     : apartment_(&Apartment::Current()),
@@ -186,4 +186,4 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
   });
 }
 
-}  // namespace platform::remote
+}  // namespace remote

@@ -5,7 +5,7 @@
 
 #include "remote_apartment.h"
 
-namespace platform::remote {
+namespace remote {
 
 class DispatchProxy final : public IDispatch {
  public:
@@ -46,4 +46,4 @@ class DispatchProxy final : public IDispatch {
   Dispatch dispatch_;
 };
 
-}  // namespace platform::remote
+}  // namespace remote

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "cross_process.h"
+#include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "dispatch_proxy.h"
 #include "running_table.h"
@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace platform::remote {
+namespace remote {
 
 namespace {
 
@@ -78,7 +78,7 @@ bool CrossesAsProxy(REFIID iid) { return iid == IID_IUnknown || iid == IID_IDisp
 
 }  // namespace
 
-}  // namespace platform::remote
+}  // namespace remote
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "cross_process.h"
+#include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "object_stub.h"
 #include "variant_wire.h"
 
-namespace platform::remote {
+namespace remote {
 
 namespace {
 
@@ -158,7 +158,7 @@ void ServeUntil(const std::function<bool()>& finished) {
   while (!finished()) apartment.io().provider->getTimer().afterDelay(10 * kj::MILLISECONDS).wait(apartment.io().waitScope);
 }
 
-}  // namespace platform::remote
+}  // namespace remote
 
 namespace platform {
 

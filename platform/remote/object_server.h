@@ -9,7 +9,7 @@
 #include "remote_apartment.h"
 #include "running_table.h"
 
-namespace platform::remote {
+namespace remote {
 
 class ObjectHost {
  public:
@@ -60,4 +60,4 @@ class ObjectHost {
   kj::Own<kj::ConnectionReceiver> listener_;
 };
 
-}  // namespace platform::remote
+}  // namespace remote

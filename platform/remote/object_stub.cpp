@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "com_ref.h"
-#include "cross_process.h"
+#include "remote/cross_process.h"
 #include "variant_wire.h"
 
-namespace platform::remote {
+namespace remote {
 
 namespace {
 
@@ -14,7 +14,7 @@ std::function<void()> servedCallObserver;
 
 class ObjectStub final : public wire::Object::Server {
  public:
-  ObjectStub(IUnknown* adopted, Link& link) : object_(ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
+  ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
 
  protected:
   kj::Promise<void> queryInterface(QueryInterfaceContext context) override {
@@ -69,7 +69,7 @@ class ObjectStub final : public wire::Object::Server {
     if (!dispatch_ && !refusedDispatch_) {
       void* given = nullptr;
       if (FAILED(object_->QueryInterface(IID_IDispatch, &given)) || given == nullptr) refusedDispatch_ = true;
-      dispatch_ = ComRef<IDispatch>::Adopt(static_cast<IDispatch*>(given));
+      dispatch_ = platform::ComRef<IDispatch>::Adopt(static_cast<IDispatch*>(given));
     }
     return dispatch_.Get();
   }
@@ -150,8 +150,8 @@ class ObjectStub final : public wire::Object::Server {
     BstrToWire(exception.bstrHelpFile, out.initHelpFile());
   }
 
-  ComRef<IUnknown> object_;
-  ComRef<IDispatch> dispatch_;
+  platform::ComRef<IUnknown> object_;
+  platform::ComRef<IDispatch> dispatch_;
   bool refusedDispatch_ = false;
   kj::Own<Link> link_;
 };
@@ -162,4 +162,4 @@ void ObserveServedCalls(std::function<void()> beforeEachCall) { servedCallObserv
 
 wire::Object::Client ExportObject(IUnknown* adopted, Link& link) { return kj::heap<ObjectStub>(adopted, link); }
 
-}  // namespace platform::remote
+}  // namespace remote

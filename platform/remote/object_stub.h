@@ -5,9 +5,9 @@
 
 #include "remote_apartment.h"
 
-namespace platform::remote {
+namespace remote {
 
 // Exports `adopted`, whose one reference the stub takes over.
 wire::Object::Client ExportObject(IUnknown* adopted, Link& link);
 
-}  // namespace platform::remote
+}  // namespace remote

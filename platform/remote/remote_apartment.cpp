@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cross_process.h"
+#include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "dispatch_proxy.h"
 #include "object_server.h"
 
-namespace platform::remote {
+namespace remote {
 
 namespace {
 
@@ -117,7 +117,7 @@ void SetCallBound(std::chrono::milliseconds bound) {
   if (Apartment* apartment = Apartment::IfStarted()) apartment->SetCallBound(bound);
 }
 
-}  // namespace platform::remote
+}  // namespace remote
 
 namespace platform {
 

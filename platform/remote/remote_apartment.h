@@ -20,7 +20,7 @@
 #include "dispatch.capnp.h"
 #include "platform.h"
 
-namespace platform::remote {
+namespace remote {
 
 // Failures of calls across processes that platform.h does not name.
 inline constexpr HRESULT kServerFault = static_cast<HRESULT>(0x80010105);             // RPC_E_SERVERFAULT
@@ -130,4 +130,4 @@ HRESULT Apartment::Await(Link& link, kj::Promise<Response>&& reply, Use&& use) {
   }
 }
 
-}  // namespace platform::remote
+}  // namespace remote

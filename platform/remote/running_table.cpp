@@ -9,7 +9,7 @@
 
 #include "guid_text.h"
 
-namespace platform::remote {
+namespace remote {
 
 namespace {
 
@@ -26,7 +26,7 @@ bool Trusted(const std::string& folder) {
 }
 
 std::string EntryName(EntryKind kind, REFCLSID clsid) {
-  return FormatGuidText(clsid) + (kind == EntryKind::classObject ? ".class" : ".running");
+  return platform::FormatGuidText(clsid) + (kind == EntryKind::classObject ? ".class" : ".running");
 }
 
 }  // namespace
@@ -85,4 +85,4 @@ void RemoveEntry(EntryKind kind, REFCLSID clsid, pid_t pid) {
   if (folder) unlink((*folder + "/" + EntryName(kind, clsid)).c_str());
 }
 
-}  // namespace platform::remote
+}  // namespace remote

@@ -14,7 +14,7 @@
 
 #include "platform.h"
 
-namespace platform::remote {
+namespace remote {
 
 enum class EntryKind {
   classObject,   // a class object for activation
@@ -44,4 +44,4 @@ void RemoveSocketOf(pid_t gone);
 // an entry another process wrote over its own.
 void RemoveEntry(EntryKind kind, REFCLSID clsid, pid_t pid);
 
-}  // namespace platform::remote
+}  // namespace remote

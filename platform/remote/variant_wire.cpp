@@ -6,7 +6,7 @@
 #include "object_stub.h"
 #include "variant_types.h"
 
-namespace platform::remote {
+namespace remote {
 
 void GuidToWire(REFGUID guid, wire::Guid::Builder out) {
   out.setBytes(kj::arrayPtr(reinterpret_cast<const kj::byte*>(&guid), sizeof(GUID)));
@@ -180,4 +180,4 @@ HRESULT ReferenceToStorage(VARIANT& argument, bool toVariant, VARIANT& storage) 
   return S_OK;
 }
 
-}  // namespace platform::remote
+}  // namespace remote

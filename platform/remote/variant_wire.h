@@ -5,7 +5,7 @@
 
 #include "remote_apartment.h"
 
-namespace platform::remote {
+namespace remote {
 
 void GuidToWire(REFGUID guid, wire::Guid::Builder out);
 // False when the wire holds no 16-byte GUID.
@@ -45,4 +45,4 @@ HRESULT ReferencedFromWire(wire::Variant::Reader in, const VARIANT& reference, L
 // reference to `storage`, which takes the value over.
 HRESULT ReferenceToStorage(VARIANT& argument, bool toVariant, VARIANT& storage);
 
-}  // namespace platform::remote
+}  // namespace remote

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform.h"
-#include "platform_test_hooks.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform.h"
-#include "variant_reference_size.h"
+#include "platform/variant_reference_size.h"
 
 namespace platform {
 

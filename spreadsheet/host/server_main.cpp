@@ -4,14 +4,14 @@
 #include <chrono>
 #include <iostream>
 
-#include "com_ptr.h"
-#include "cross_process.h"
+#include "model/com_ptr.h"
+#include "remote/cross_process.h"
 #include "platform.h"
-#include "server_preview.h"
+#include "preview/server_preview.h"
 #include "server_options.h"
-#include "spreadsheet_server.h"
+#include "model/spreadsheet_server.h"
 
-namespace spreadsheet {
+namespace host {
 namespace {
 
 // How long a server started for automation waits for its first client
@@ -23,19 +23,19 @@ constexpr auto kFirstClientBound = std::chrono::seconds(30);
 // bound has passed). Single use: every client that creates an instance
 // gets a process, and a working folder, of its own, so that two programs
 // started at once never save into each other's folders.
-int ServeActivation(const SpreadsheetServer& server) {
+int ServeActivation(const model::SpreadsheetServer& server) {
   DWORD cookie = 0;
-  HRESULT hr = CoRegisterClassObject(kApplicationClassId, server.classObject.Get(), CLSCTX_LOCAL_SERVER,
+  HRESULT hr = CoRegisterClassObject(model::kApplicationClassId, server.classObject.Get(), CLSCTX_LOCAL_SERVER,
                                      REGCLS_SINGLEUSE, &cookie);
   if (FAILED(hr)) {
     std::cerr << "spreadsheet_server: cannot offer Excel.Application.8 to other processes\n";
     return 1;
   }
-  ServerLifetime& lifetime = *server.lifetime;
+  model::ServerLifetime& lifetime = *server.lifetime;
   bool served = false;
   lifetime.SetListener([&] { served = true; });
   auto started = std::chrono::steady_clock::now();
-  platform::remote::ServeUntil([&] {
+  remote::ServeUntil([&] {
     if (lifetime.OutsideReferences() > 0) return false;
     return served || lifetime.QuitCalled() || std::chrono::steady_clock::now() - started > kFirstClientBound;
   });
@@ -46,9 +46,9 @@ int ServeActivation(const SpreadsheetServer& server) {
 // Started by a user: its own Application is the running instance until a
 // client calls Quit; then it ends once no client holds a reference. A
 // second one would hide the first from the clients that look for it.
-int ServeAsRunningInstance(const SpreadsheetServer& server) {
+int ServeAsRunningInstance(const model::SpreadsheetServer& server) {
   IUnknown* running = nullptr;
-  if (SUCCEEDED(GetActiveObject(kApplicationClassId, nullptr, &running))) {
+  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, &running))) {
     running->Release();
     std::cerr << "spreadsheet_server: Excel.Application.8 is already running\n";
     return 1;
@@ -60,30 +60,30 @@ int ServeAsRunningInstance(const SpreadsheetServer& server) {
   }
   auto application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
   DWORD cookie = 0;
-  if (FAILED(RegisterActiveObject(application.Get(), kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
+  if (FAILED(RegisterActiveObject(application.Get(), model::kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
     std::cerr << "spreadsheet_server: cannot register as the running Excel.Application.8\n";
     return 1;
   }
-  ServerLifetime& lifetime = *server.lifetime;
-  platform::remote::ServeUntil([&] { return lifetime.QuitCalled(); });
+  model::ServerLifetime& lifetime = *server.lifetime;
+  remote::ServeUntil([&] { return lifetime.QuitCalled(); });
   RevokeActiveObject(cookie, nullptr);
   application.Reset();
-  platform::remote::ServeUntil([&] { return lifetime.OutsideReferences() == 0; });
+  remote::ServeUntil([&] { return lifetime.OutsideReferences() == 0; });
   return 0;
 }
 
 int Run(const ServerOptions& options) {
   if (options.exitAfterCalls || options.hangAfterCalls) {
     bool hang = options.hangAfterCalls.has_value();
-    platform::remote::ObserveServedCalls([hang, left = hang ? *options.hangAfterCalls : *options.exitAfterCalls]() mutable {
+    remote::ObserveServedCalls([hang, left = hang ? *options.hangAfterCalls : *options.exitAfterCalls]() mutable {
       if (left-- != 0) return;
       if (!hang) _exit(3);
       for (;;) pause();
     });
   }
-  ServerSettings settings = options.settings;
+  model::ServerSettings settings = options.settings;
   settings.previewRenderer = preview::RenderServerPreview;
-  SpreadsheetServer server = CreateSpreadsheetServer(settings);
+  model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
   if (!server.classObject) {
     std::cerr << "spreadsheet_server: " << server.error << "\n";
     return 1;
@@ -92,21 +92,21 @@ int Run(const ServerOptions& options) {
 }
 
 }  // namespace
-}  // namespace spreadsheet
+}  // namespace host
 
 int main(int argc, char** argv) {
   std::string error;
-  auto options = spreadsheet::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  auto options = host::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "spreadsheet_server: " << error << "\n\n" << spreadsheet::kServerUsage;
+    std::cerr << "spreadsheet_server: " << error << "\n\n" << host::kServerUsage;
     return 2;
   }
   if (options->help) {
-    std::cout << spreadsheet::kServerUsage;
+    std::cout << host::kServerUsage;
     return 0;
   }
   CoInitialize(nullptr);
-  int status = spreadsheet::Run(*options);
+  int status = host::Run(*options);
   CoUninitialize();
   return status;
 }

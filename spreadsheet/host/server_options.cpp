@@ -3,7 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
-namespace spreadsheet {
+namespace host {
 
 const char* const kServerUsage =
     "Usage: spreadsheet_server [options]\n"
@@ -82,4 +82,4 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
   return options;
 }
 
-}  // namespace spreadsheet
+}  // namespace host

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "server_settings.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace host {
 
 struct ServerOptions {
   bool help = false;
@@ -15,7 +15,7 @@ struct ServerOptions {
   // reference. Otherwise started by a user: run as the instance clients
   // attach to until one calls Quit.
   bool embedding = false;
-  ServerSettings settings;
+  model::ServerSettings settings;
   // For tests: when this many calls have been served and the next one
   // arrives, the process ends abruptly, as a crash would, or hangs for good.
   std::optional<long> exitAfterCalls;
@@ -28,4 +28,4 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
 
 extern const char* const kServerUsage;
 
-}  // namespace spreadsheet
+}  // namespace host

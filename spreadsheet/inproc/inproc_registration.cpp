@@ -1,18 +1,18 @@
-#include "inproc_registration.h"
+#include "inproc/inproc_registration.h"
 
 #include <utility>
 
-#include "spreadsheet_server.h"
+#include "model/spreadsheet_server.h"
 
 #if defined(XLFILL_HAVE_PRINT_PREVIEW)
-#include "server_preview.h"
+#include "preview/server_preview.h"
 #endif
 
-namespace spreadsheet {
+namespace inproc {
 namespace {
 
 // The cairo pages, where the preview is built.
-ServerSettings WithRenderer(ServerSettings settings) {
+model::ServerSettings WithRenderer(model::ServerSettings settings) {
 #if defined(XLFILL_HAVE_PRINT_PREVIEW)
   if (!settings.previewRenderer) settings.previewRenderer = preview::RenderServerPreview;
 #endif
@@ -45,14 +45,14 @@ void InprocRegistration::Revoke() {
   result_ = E_FAIL;
 }
 
-InprocRegistration RegisterSpreadsheetServer(const ServerSettings& settings) {
+InprocRegistration RegisterSpreadsheetServer(const model::ServerSettings& settings) {
   InprocRegistration registration;
-  SpreadsheetServer server = CreateSpreadsheetServer(WithRenderer(settings));
+  model::SpreadsheetServer server = model::CreateSpreadsheetServer(WithRenderer(settings));
   if (!server.classObject) {
     registration.error_ = server.error;
     return registration;
   }
-  HRESULT hr = CoRegisterClassObject(kApplicationClassId, server.classObject.Get(), CLSCTX_INPROC_SERVER,
+  HRESULT hr = CoRegisterClassObject(model::kApplicationClassId, server.classObject.Get(), CLSCTX_INPROC_SERVER,
                                      REGCLS_MULTIPLEUSE, &registration.cookie_);
   registration.result_ = hr;
   if (FAILED(hr)) {
@@ -63,4 +63,4 @@ InprocRegistration RegisterSpreadsheetServer(const ServerSettings& settings) {
   return registration;
 }
 
-}  // namespace spreadsheet
+}  // namespace inproc

@@ -5,7 +5,7 @@
 #include "workbooks_object.h"
 #include "worksheet_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 namespace {
 
@@ -63,4 +63,4 @@ HRESULT ApplicationObject::Quit(MemberCall&) {
 
 HRESULT ApplicationObject::GetName(MemberCall& call) { return call.ReturnText(kApplicationName); }
 
-}  // namespace spreadsheet
+}  // namespace model

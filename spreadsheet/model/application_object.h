@@ -4,7 +4,7 @@
 
 #include "dispatch_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 class ApplicationObject final : public DispatchObject<ApplicationObject> {
  public:
@@ -24,4 +24,4 @@ class ApplicationObject final : public DispatchObject<ApplicationObject> {
   HRESULT GetName(MemberCall& call);
 };
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "variant_reference_size.h"
+#include "platform/variant_reference_size.h"
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 // The argument as a plain value: a reference is read through once (a VARIANT
@@ -134,4 +134,4 @@ HRESULT ReadCellValue(const VARIANT& argument, xls::CellValue& value) {
   return S_OK;
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform.h"
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
-namespace spreadsheet {
+namespace model {
 
 // An optional argument the client left out (VT_ERROR DISP_E_PARAMNOTFOUND).
 bool IsMissing(const VARIANT& argument);
@@ -28,4 +28,4 @@ HRESULT ReadText(const VARIANT& argument, std::u16string& value);
 // texts, booleans as booleans; VT_EMPTY and VT_NULL clear the cell.
 HRESULT ReadCellValue(const VARIANT& argument, xls::CellValue& value);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 void AppendHex(std::string& out, uint32_t value, int digits) {
@@ -237,4 +237,4 @@ void ConversationTrace::Record(const TracedCall& call) {
   out_ << TraceLine(call) << '\n' << std::flush;
 }
 
-}  // namespace spreadsheet
+}  // namespace model

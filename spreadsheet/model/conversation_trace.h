@@ -10,7 +10,7 @@
 
 #include "platform.h"
 
-namespace spreadsheet {
+namespace model {
 
 struct TracedCall {
   std::u16string_view object;  // a deterministic name such as "Worksheet Sheet4"
@@ -36,4 +36,4 @@ class ConversationTrace {
 // One trace line without its line end.
 std::string TraceLine(const TracedCall& call);
 
-}  // namespace spreadsheet
+}  // namespace model

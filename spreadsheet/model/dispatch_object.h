@@ -11,12 +11,12 @@
 #include <string>
 #include <utility>
 
-#include "com_ptr.h"
+#include "model/com_ptr.h"
 #include "invoke_contract.h"
 #include "member_table.h"
 #include "server_context.h"
 
-namespace spreadsheet {
+namespace model {
 
 template <class Object>
 class DispatchObject : public IDispatch {
@@ -120,4 +120,4 @@ ComPtr<IDispatch> MakeObject(Arguments&&... arguments) {
   return ComPtr<IDispatch>::Adopt(new Object(std::forward<Arguments>(arguments)...));
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -8,7 +8,7 @@
 
 #include "documents.h"
 
-namespace spreadsheet {
+namespace model {
 
 inline const std::u16string& NameOf(const Workbook& workbook) { return workbook.Name(); }
 inline const std::u16string& NameOf(const Sheet& sheet) { return sheet.data.name; }
@@ -35,4 +35,4 @@ class DocumentRef {
 // What a call on a closed document raises.
 inline constexpr std::u16string_view kClosedDocument = u"The workbook has been closed.";
 
-}  // namespace spreadsheet
+}  // namespace model

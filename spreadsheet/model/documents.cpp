@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 constexpr int kSheetsInNewWorkbook = 3;
@@ -67,4 +67,4 @@ void Documents::CloseAll() {
 
 std::shared_ptr<Workbook> Documents::Active() const { return active_; }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
-namespace spreadsheet {
+namespace model {
 
 class Workbook;
 
@@ -75,4 +75,4 @@ class Documents {
 // Names compare as the application compares them: ignoring ASCII case.
 bool SameName(std::u16string_view a, std::u16string_view b);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 // The shape of the call itself, whatever member it names.
@@ -89,4 +89,4 @@ bool NameMatches(const char* name, const OLECHAR* candidate) {
   return SameName(wanted, given);
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -11,7 +11,7 @@
 #include "platform.h"
 #include "server_context.h"
 
-namespace spreadsheet {
+namespace model {
 
 struct InvokeRequest {
   DISPID member;
@@ -33,4 +33,4 @@ HRESULT InvokeChecked(const InvokeRequest& request, const MemberShape* row,
 // Whether a client's member name is this one, ignoring ASCII case.
 bool NameMatches(const char* name, const OLECHAR* candidate);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -7,7 +7,7 @@
 #include "argument_values.h"
 #include "documents.h"
 
-namespace spreadsheet {
+namespace model {
 
 static_assert(sizeof(OLECHAR) == sizeof(char16_t), "OLECHAR is a UTF-16 code unit");
 
@@ -26,12 +26,12 @@ void SetResult(VARIANT* result, VARTYPE type) {
 }  // namespace
 
 HRESULT MemberCall::ReadInteger(unsigned k, int32_t& value) {
-  HRESULT hr = spreadsheet::ReadInteger(Argument(k), value);
+  HRESULT hr = model::ReadInteger(Argument(k), value);
   return FAILED(hr) ? Blame(ArgumentSlot(k), hr) : S_OK;
 }
 
 HRESULT MemberCall::ReadText(unsigned k, std::u16string& value) {
-  HRESULT hr = spreadsheet::ReadText(Argument(k), value);
+  HRESULT hr = model::ReadText(Argument(k), value);
   return FAILED(hr) ? Blame(ArgumentSlot(k), hr) : S_OK;
 }
 
@@ -59,12 +59,12 @@ HRESULT MemberCall::ReadItem(unsigned k, const std::vector<std::u16string>& name
 }
 
 HRESULT MemberCall::ReadValueBoolean(bool& value) {
-  HRESULT hr = spreadsheet::ReadBoolean(Value(), value);
+  HRESULT hr = model::ReadBoolean(Value(), value);
   return FAILED(hr) ? Blame(0, hr) : S_OK;
 }
 
 HRESULT MemberCall::ReadValueCell(xls::CellValue& value) {
-  HRESULT hr = spreadsheet::ReadCellValue(Value(), value);
+  HRESULT hr = model::ReadCellValue(Value(), value);
   return FAILED(hr) ? Blame(0, hr) : S_OK;
 }
 
@@ -129,4 +129,4 @@ HRESULT MemberCall::ReturnCell(const xls::CellValue& value) {
   return std::visit(visitor, value);
 }
 
-}  // namespace spreadsheet
+}  // namespace model

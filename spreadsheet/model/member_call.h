@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "com_ptr.h"
+#include "model/com_ptr.h"
 #include "platform.h"
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
-namespace spreadsheet {
+namespace model {
 
 // The source an EXCEPINFO names, and the application's Name.
 inline constexpr std::u16string_view kApplicationName = u"Microsoft Excel";
@@ -70,4 +70,4 @@ class MemberCall {
 // A BSTR holding exactly these code units; null when memory is exhausted.
 BSTR AllocText(std::u16string_view text);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -3,7 +3,7 @@
 
 #include "platform.h"
 
-namespace spreadsheet {
+namespace model {
 
 class MemberCall;
 
@@ -33,4 +33,4 @@ inline bool ServesKind(const MemberShape& shape, WORD kind) {
   return (kind & shape.kind) != 0;
 }
 
-}  // namespace spreadsheet
+}  // namespace model

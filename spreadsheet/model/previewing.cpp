@@ -1,8 +1,8 @@
 #include "previewing.h"
 
-#include "utf8_text.h"
+#include "xls/utf8_text.h"
 
-namespace spreadsheet {
+namespace model {
 
 HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet) {
   if (!settings.previewRenderer) return S_OK;
@@ -11,4 +11,4 @@ HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Wor
   return S_OK;
 }
 
-}  // namespace spreadsheet
+}  // namespace model

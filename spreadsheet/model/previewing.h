@@ -4,10 +4,10 @@
 
 #include "documents.h"
 #include "member_call.h"
-#include "server_settings.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace model {
 
 HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -1,6 +1,6 @@
 #include "range_object.h"
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 // "A" to "IV".
@@ -113,4 +113,4 @@ HRESULT RangeObject::PutDefault(MemberCall& call) {
   }
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -7,7 +7,7 @@
 #include "dispatch_object.h"
 #include "document_ref.h"
 
-namespace spreadsheet {
+namespace model {
 
 // What an Excel 97 sheet holds.
 inline constexpr int32_t kSheetRows = 65536;
@@ -52,4 +52,4 @@ class RangeObject final : public DispatchObject<RangeObject> {
   CellArea area_;
 };
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -3,10 +3,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "save_workbook.h"
-#include "utf8_text.h"
+#include "xls/save_workbook.h"
+#include "xls/utf8_text.h"
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 // The scode an EXCEPINFO gives for each way a save fails.
@@ -46,4 +46,4 @@ HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workboo
   return S_OK;
 }
 
-}  // namespace spreadsheet
+}  // namespace model

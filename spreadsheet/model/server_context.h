@@ -6,10 +6,10 @@
 
 #include "conversation_trace.h"
 #include "documents.h"
-#include "server_lifetime.h"
-#include "server_settings.h"
+#include "model/server_lifetime.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace model {
 
 struct ServerContext {
   ServerSettings settings;  // defaults filled in
@@ -22,4 +22,4 @@ struct ApplicationContext {
   Documents documents;
 };
 
-}  // namespace spreadsheet
+}  // namespace model

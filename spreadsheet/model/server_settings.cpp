@@ -1,6 +1,6 @@
-#include "server_settings.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace model {
 
 ServerSettings ResolveSettings(ServerSettings settings) {
   if (settings.workingFolder.empty()) settings.workingFolder = std::filesystem::current_path();
@@ -8,4 +8,4 @@ ServerSettings ResolveSettings(ServerSettings settings) {
   return settings;
 }
 
-}  // namespace spreadsheet
+}  // namespace model

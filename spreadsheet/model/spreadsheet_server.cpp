@@ -1,8 +1,8 @@
-#include "spreadsheet_server.h"
+#include "model/spreadsheet_server.h"
 
 #include "application_object.h"
 
-namespace spreadsheet {
+namespace model {
 namespace {
 
 class ApplicationClassFactory final : public IClassFactory {
@@ -69,4 +69,4 @@ SpreadsheetServer CreateSpreadsheetServer(const ServerSettings& settings) {
   return {ComPtr<IClassFactory>::Adopt(new ApplicationClassFactory(std::move(server))), lifetime, {}};
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -2,7 +2,7 @@
 
 #include "workbook_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 namespace {
 
@@ -16,4 +16,4 @@ const std::span<const Member<WindowObject>> WindowObject::kMembers = kTable;
 
 HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application().documents, workbook_); }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -4,7 +4,7 @@
 #include "dispatch_object.h"
 #include "document_ref.h"
 
-namespace spreadsheet {
+namespace model {
 
 class WindowObject final : public DispatchObject<WindowObject> {
  public:
@@ -20,4 +20,4 @@ class WindowObject final : public DispatchObject<WindowObject> {
   DocumentRef<Workbook> workbook_;
 };
 
-}  // namespace spreadsheet
+}  // namespace model

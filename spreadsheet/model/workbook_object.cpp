@@ -4,7 +4,7 @@
 #include "saving.h"
 #include "worksheets_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 namespace {
 
@@ -58,4 +58,4 @@ HRESULT WorkbookObject::GetName(MemberCall& call) {
   return call.ReturnText(workbook->Name());
 }
 
-}  // namespace spreadsheet
+}  // namespace model

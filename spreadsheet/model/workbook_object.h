@@ -4,7 +4,7 @@
 #include "dispatch_object.h"
 #include "document_ref.h"
 
-namespace spreadsheet {
+namespace model {
 
 class WorkbookObject final : public DispatchObject<WorkbookObject> {
  public:
@@ -27,4 +27,4 @@ class WorkbookObject final : public DispatchObject<WorkbookObject> {
 // Closes a workbook, as its Close and its window's Close do.
 HRESULT CloseWorkbook(MemberCall& call, Documents& documents, const DocumentRef<Workbook>& workbook);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -2,7 +2,7 @@
 
 #include "workbook_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 namespace {
 
@@ -34,4 +34,4 @@ HRESULT WorkbooksObject::GetItem(MemberCall& call) {
   return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), workbooks[position]));
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -3,7 +3,7 @@
 
 #include "dispatch_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
  public:
@@ -18,4 +18,4 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
   HRESULT GetItem(MemberCall& call);
 };
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -4,7 +4,7 @@
 #include "range_object.h"
 #include "saving.h"
 
-namespace spreadsheet {
+namespace model {
 
 namespace {
 
@@ -46,4 +46,4 @@ HRESULT WorksheetObject::GetName(MemberCall& call) {
   return call.ReturnText(sheet->data.name);
 }
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -4,7 +4,7 @@
 #include "dispatch_object.h"
 #include "document_ref.h"
 
-namespace spreadsheet {
+namespace model {
 
 class WorksheetObject final : public DispatchObject<WorksheetObject> {
  public:
@@ -23,4 +23,4 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
   DocumentRef<Sheet> sheet_;
 };
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -2,7 +2,7 @@
 
 #include "worksheet_object.h"
 
-namespace spreadsheet {
+namespace model {
 
 namespace {
 
@@ -39,4 +39,4 @@ HRESULT WorksheetsObject::GetItem(MemberCall& call) {
   return call.ReturnObject(MakeObject<WorksheetObject>(SharedApplication(), workbook->Sheets()[position]));
 }
 
-}  // namespace spreadsheet
+}  // namespace model

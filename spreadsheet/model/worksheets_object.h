@@ -4,7 +4,7 @@
 #include "dispatch_object.h"
 #include "document_ref.h"
 
-namespace spreadsheet {
+namespace model {
 
 class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
  public:
@@ -22,4 +22,4 @@ class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
   DocumentRef<Workbook> workbook_;
 };
 
-}  // namespace spreadsheet
+}  // namespace model

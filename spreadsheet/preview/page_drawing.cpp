@@ -5,7 +5,7 @@
 
 #include "general_number_text.h"
 #include "page_setup.h"
-#include "utf8_text.h"
+#include "xls/utf8_text.h"
 
 namespace preview {
 namespace {

@@ -3,7 +3,7 @@
 #include <cairo.h>
 
 #include "page_layout.h"
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace preview {
 

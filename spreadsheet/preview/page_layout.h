@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace preview {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "page_layout.h"
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace preview {
 

@@ -3,10 +3,10 @@
 #include <span>
 #include <string>
 
-#include "atomic_file.h"
+#include "xls/atomic_file.h"
 #include "page_layout.h"
 #include "page_picture.h"
-#include "utf8_text.h"
+#include "xls/utf8_text.h"
 
 namespace preview {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "preview_result.h"
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace preview {
 

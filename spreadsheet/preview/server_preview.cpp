@@ -1,4 +1,4 @@
-#include "server_preview.h"
+#include "preview/server_preview.h"
 
 #include "print_preview.h"
 

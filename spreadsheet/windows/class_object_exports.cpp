@@ -6,23 +6,23 @@
 #include <windows.h>
 
 #include "environment_settings.h"
-#include "spreadsheet_server.h"
+#include "model/spreadsheet_server.h"
 
 namespace {
 
 // Empty until a class object is first asked for; a failed start is retried
 // on the next request.
-spreadsheet::SpreadsheetServer server;
+model::SpreadsheetServer server;
 
 }  // namespace
 
 extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID classId, REFIID interfaceId, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  if (!IsEqualCLSID(classId, spreadsheet::kApplicationClassId)) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!IsEqualCLSID(classId, model::kApplicationClassId)) return CLASS_E_CLASSNOTAVAILABLE;
   try {
     if (!server.classObject) {
-      server = spreadsheet::CreateSpreadsheetServer(spreadsheet::SettingsFromEnvironment());
+      server = model::CreateSpreadsheetServer(windows::SettingsFromEnvironment());
       if (!server.classObject) {
         // A process has no other place to show why its server did not start.
         OutputDebugStringA(("spreadsheet_server: " + server.error + "\n").c_str());

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace spreadsheet {
+namespace windows {
 namespace {
 
 // The variable's value; empty when it is not set.
@@ -23,11 +23,11 @@ std::filesystem::path PathVariable(const wchar_t* name) {
 
 }  // namespace
 
-ServerSettings SettingsFromEnvironment() {
-  ServerSettings settings;
+model::ServerSettings SettingsFromEnvironment() {
+  model::ServerSettings settings;
   settings.workingFolder = PathVariable(L"XLFILL_WORKING_FOLDER");
   settings.traceFile = PathVariable(L"XLFILL_TRACE_FILE");
   return settings;
 }
 
-}  // namespace spreadsheet
+}  // namespace windows

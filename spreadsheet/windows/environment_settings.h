@@ -6,10 +6,10 @@
 // Both are Windows paths; under Wine a Unix path is written as Z:\... .
 #pragma once
 
-#include "server_settings.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace windows {
 
-ServerSettings SettingsFromEnvironment();
+model::ServerSettings SettingsFromEnvironment();
 
-}  // namespace spreadsheet
+}  // namespace windows

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "xls/atomic_file.h"
 
 #include <atomic>
 #include <string>

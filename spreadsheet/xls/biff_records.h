@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "byte_buffer.h"
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace xls {
 

@@ -1,8 +1,8 @@
-#include "save_workbook.h"
+#include "xls/save_workbook.h"
 
 #include <new>
 
-#include "atomic_file.h"
+#include "xls/atomic_file.h"
 #include "compound_file.h"
 #include "workbook_stream.h"
 

@@ -1,4 +1,4 @@
-#include "utf8_text.h"
+#include "xls/utf8_text.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace xls {
 

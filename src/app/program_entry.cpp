@@ -1,13 +1,13 @@
-#include "program_entry.h"
+#include "app/program_entry.h"
 
 #include <cstring>
 
 #include "command_tail.h"
-#include "numeric_mode.h"
-#include "random_generator.h"
+#include "numtext/numeric_mode.h"
+#include "numtext/random_generator.h"
 #include "show_window.h"
 #include "thread_state.h"
-#include "win_main.h"
+#include "app/win_main.h"
 
 UINT RunProgram(WinMainRoutine winMain) {
   // A failure here only means that WinMain cannot reach the application.

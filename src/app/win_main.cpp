@@ -1,19 +1,19 @@
 // The workbook sequence. Its only decision is whether the application object
 // could be obtained; every later step runs whatever the earlier ones gave, and
 // failures are recorded in the error state and never read.
-#include "win_main.h"
+#include "app/win_main.h"
 
 #include <cstring>
 
-#include "ansi_text.h"
-#include "dispatch_ref.h"
-#include "error_state.h"
-#include "format_number.h"
-#include "member_invocation.h"
-#include "object_acquisition.h"
-#include "random_generator.h"
-#include "text_constant.h"
-#include "variant_slot.h"
+#include "automation/ansi_text.h"
+#include "automation/dispatch_ref.h"
+#include "automation/error_state.h"
+#include "numtext/format_number.h"
+#include "automation/member_invocation.h"
+#include "automation/object_acquisition.h"
+#include "numtext/random_generator.h"
+#include "automation/text_constant.h"
+#include "automation/variant_slot.h"
 
 namespace {
 

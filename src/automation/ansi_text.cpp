@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "automation/ansi_text.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "dispatch_ref.h"
+#include "automation/dispatch_ref.h"
 
 void DispatchRef::ReleaseHeld() {
   IDispatch* old = object_;

@@ -1,8 +1,8 @@
-#include "member_invocation.h"
+#include "automation/member_invocation.h"
 
 #include <cstring>
 
-#include "variant_slot.h"
+#include "automation/variant_slot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "object_acquisition.h"
+#include "automation/object_acquisition.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "variant_slot.h"
+#include "automation/variant_slot.h"
 
 namespace {
 

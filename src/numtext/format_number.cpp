@@ -1,12 +1,12 @@
-#include "format_number.h"
+#include "numtext/format_number.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "mask_compile.h"
-#include "mask_digits.h"
+#include "numtext/mask_digits.h"
 #include "mask_section.h"
-#include "plain_number_text.h"
+#include "numtext/plain_number_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "mask_template.h"
+#include "numtext/mask_template.h"
 
 // Compiles the first kMaxMaskItems characters of section.
 MaskTemplate CompileMaskSection(std::string_view section);

@@ -1,4 +1,4 @@
-#include "mask_digits.h"
+#include "numtext/mask_digits.h"
 
 #include "decimal_digits.h"
 

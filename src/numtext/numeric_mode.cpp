@@ -1,4 +1,4 @@
-#include "numeric_mode.h"
+#include "numtext/numeric_mode.h"
 
 void SetNumericMode() {
   uint16_t controlWord = kNumericControlWord;

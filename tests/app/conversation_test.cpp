@@ -10,10 +10,10 @@
 
 #include "heap_usage.h"
 #include "quiet_dispatch.h"
-#include "random_generator.h"
+#include "numtext/random_generator.h"
 #include "recorded_excel.h"
 #include "recording_dispatch.h"
-#include "win_main.h"
+#include "app/win_main.h"
 
 namespace app_test {
 namespace {

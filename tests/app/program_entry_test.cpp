@@ -1,6 +1,6 @@
 // Start-up and shutdown in this process: what WinMain is given, the exit
 // codes, and whole runs of the program against the recording server.
-#include "program_entry.h"
+#include "app/program_entry.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "command_tail.h"
-#include "platform_test_hooks.h"
-#include "random_generator.h"
+#include "platform/test_hooks.h"
+#include "numtext/random_generator.h"
 #include "recorded_excel.h"
-#include "win_main.h"
+#include "app/win_main.h"
 
 namespace app_test {
 namespace {

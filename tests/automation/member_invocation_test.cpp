@@ -1,4 +1,4 @@
-#include "member_invocation.h"
+#include "automation/member_invocation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "heap_usage.h"
 #include "quiet_dispatch.h"
 #include "recording_dispatch.h"
-#include "variant_slot.h"
+#include "automation/variant_slot.h"
 
 namespace {
 

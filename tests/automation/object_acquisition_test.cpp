@@ -1,6 +1,6 @@
 // Object acquisition against the platform's own COM: the class registry file,
 // class objects registered in this process and its running object table.
-#include "object_acquisition.h"
+#include "automation/object_acquisition.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "decimal_digits.h"
-#include "format_number.h"
-#include "mask_template.h"
+#include "numtext/format_number.h"
+#include "numtext/mask_template.h"
 #include "numtext_test_support.h"
 
 namespace {

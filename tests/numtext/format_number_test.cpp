@@ -1,4 +1,4 @@
-#include "format_number.h"
+#include "numtext/format_number.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "numtext_test_support.h"
-#include "random_generator.h"
+#include "numtext/random_generator.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Every test runs in the numeric mode the program sets at start-up.
 #include <gtest/gtest.h>
 
-#include "numeric_mode.h"
+#include "numtext/numeric_mode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "format_number.h"
+#include "numtext/format_number.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ansi_text.h"
+#include "automation/ansi_text.h"
 
 AnsiText MakeText(const std::string& chars);
 // The text's bytes; the text is released.

@@ -1,4 +1,4 @@
-#include "plain_number_text.h"
+#include "numtext/plain_number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "random_generator.h"
+#include "numtext/random_generator.h"
 
 #include <gtest/gtest.h>
 

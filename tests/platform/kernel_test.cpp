@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform.h"
-#include "platform_test_hooks.h"
+#include "platform/test_hooks.h"
 #include "test_files.h"
 
 extern "C" char** environ;

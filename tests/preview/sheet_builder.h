@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace preview::testing_support {
 

@@ -17,7 +17,7 @@
 
 #include "child_process.h"
 #include "other_user.h"
-#include "cross_process.h"
+#include "remote/cross_process.h"
 #include "platform.h"
 #include "test_server_members.h"
 
@@ -370,7 +370,7 @@ TEST_F(RemoteCallsTest, CoUninitializeDisconnectsAndTheServerDropsWhatThisSideHe
 }
 
 TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
-  platform::remote::SetCallBound(300ms);
+  remote::SetCallBound(300ms);
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(Call(application_, kSleep, {Int(3000)}), RPC_E_TIMEOUT);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
@@ -378,7 +378,7 @@ TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
   started = std::chrono::steady_clock::now();
   EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 100ms);
-  platform::remote::SetCallBound(platform::remote::kDefaultCallBound);
+  remote::SetCallBound(remote::kDefaultCallBound);
   KillServer();
 }
 
@@ -402,13 +402,13 @@ TEST_F(RemoteCallsTest, ASocketWhoseBacklogIsFullIsWaitedForOneBoundOnly) {
   // A new apartment, so that no connection of the fixture's is reused.
   CoUninitialize();
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  platform::remote::SetCallBound(300ms);
+  remote::SetCallBound(300ms);
   auto started = std::chrono::steady_clock::now();
   IUnknown* running = reinterpret_cast<IUnknown*>(1);
   EXPECT_EQ(GetActiveObject(kTestClsid, nullptr, &running), MK_E_UNAVAILABLE);
   EXPECT_EQ(running, nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-  platform::remote::SetCallBound(platform::remote::kDefaultCallBound);
+  remote::SetCallBound(remote::kDefaultCallBound);
   for (int fd : waiting) close(fd);
   KillServer();
 }

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "cross_process.h"
+#include "remote/cross_process.h"
 #include "platform.h"
 #include "test_server_members.h"
 
@@ -168,13 +168,13 @@ int main(int argc, char** argv) {
   if (embedding) {
     if (FAILED(CoRegisterClassObject(kTestClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
       return 1;
-    platform::remote::ServeUntil([] { return quitCalled || (everReferenced && liveObjects == 0); });
+    remote::ServeUntil([] { return quitCalled || (everReferenced && liveObjects == 0); });
     CoRevokeClassObject(cookie);
   } else {
     running = new TestObject();
     if (FAILED(RegisterActiveObject(running, kTestClsid, ACTIVEOBJECT_STRONG, &cookie))) return 1;
     running->Release();
-    platform::remote::ServeUntil([] { return quitCalled; });
+    remote::ServeUntil([] { return quitCalled; });
     RevokeActiveObject(cookie, nullptr);
   }
   CoUninitialize();

@@ -12,8 +12,8 @@ namespace {
 
 class ConversationTraceTest : public ServerSession {
  protected:
-  spreadsheet::ServerSettings Settings() const override {
-    spreadsheet::ServerSettings settings = ServerSession::Settings();
+  model::ServerSettings Settings() const override {
+    model::ServerSettings settings = ServerSession::Settings();
     settings.traceFile = folder.Path() / "trace.jsonl";
     return settings;
   }
@@ -91,9 +91,9 @@ TEST_F(ConversationTraceTest, AVariantThatRefersToItselfIsTracedOneLevelDeep) {
 TEST(ConversationTraceSettings, AnUnwritableTraceFileFailsTheRegistration) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   TemporaryFolder folder;
-  spreadsheet::ServerSettings settings;
+  model::ServerSettings settings;
   settings.traceFile = folder.Path() / "no such folder" / "trace.jsonl";
-  spreadsheet::InprocRegistration registration = spreadsheet::RegisterSpreadsheetServer(settings);
+  inproc::InprocRegistration registration = inproc::RegisterSpreadsheetServer(settings);
   EXPECT_TRUE(FAILED(registration.Result()));
   EXPECT_NE(registration.Error().find("trace.jsonl"), std::string::npos);
   CoUninitialize();

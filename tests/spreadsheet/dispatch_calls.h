@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "com_ptr.h"
+#include "model/com_ptr.h"
 #include "platform.h"
 
 namespace spreadsheet_test {

@@ -34,8 +34,8 @@ namespace {
 
 class OutOfMemoryTest : public ServerSession {
  protected:
-  spreadsheet::ServerSettings Settings() const override {
-    spreadsheet::ServerSettings settings = ServerSession::Settings();
+  model::ServerSettings Settings() const override {
+    model::ServerSettings settings = ServerSession::Settings();
     settings.traceFile = folder.Path() / "trace.jsonl";
     return settings;
   }

@@ -10,8 +10,8 @@ namespace {
 
 class PrintPreviewTest : public ServerSession {
  protected:
-  spreadsheet::ServerSettings Settings() const override {
-    spreadsheet::ServerSettings settings = ServerSession::Settings();
+  model::ServerSettings Settings() const override {
+    model::ServerSettings settings = ServerSession::Settings();
     settings.previewFolder = folder.Path() / "preview";
     return settings;
   }

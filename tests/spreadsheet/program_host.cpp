@@ -6,17 +6,17 @@
 // program has shut down: "quit <0|1> references <N>".
 #include <cstdio>
 
-#include "inproc_registration.h"
-#include "program_entry.h"
-#include "win_main.h"
+#include "inproc/inproc_registration.h"
+#include "app/program_entry.h"
+#include "app/win_main.h"
 
 int main(int argc, char** argv) {
   CoInitialize(nullptr);
-  spreadsheet::ServerSettings settings;
+  model::ServerSettings settings;
   if (argc > 1) settings.traceFile = argv[1];
   int exitCode = 0;
   {
-    spreadsheet::InprocRegistration registration = spreadsheet::RegisterSpreadsheetServer(settings);
+    inproc::InprocRegistration registration = inproc::RegisterSpreadsheetServer(settings);
     if (FAILED(registration.Result())) {
       std::fprintf(stderr, "cannot register the server: %s\n", registration.Error().c_str());
       CoUninitialize();

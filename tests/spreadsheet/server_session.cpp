@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "spreadsheet_server.h"
+#include "model/spreadsheet_server.h"
 
 namespace spreadsheet_test {
 
@@ -18,18 +18,18 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-spreadsheet::ServerSettings ServerSession::Settings() const {
-  spreadsheet::ServerSettings settings;
+model::ServerSettings ServerSession::Settings() const {
+  model::ServerSettings settings;
   settings.workingFolder = folder.Path();
   return settings;
 }
 
 void ServerSession::SetUp() {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  registration = spreadsheet::RegisterSpreadsheetServer(Settings());
+  registration = inproc::RegisterSpreadsheetServer(Settings());
   ASSERT_EQ(registration.Result(), S_OK) << registration.Error();
   void* created = nullptr;
-  ASSERT_EQ(CoCreateInstance(spreadsheet::kApplicationClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+  ASSERT_EQ(CoCreateInstance(model::kApplicationClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                              IID_IDispatch, &created),
             S_OK);
   application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));

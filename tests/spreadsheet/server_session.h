@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "com_ptr.h"
+#include "model/com_ptr.h"
 #include "dispatch_calls.h"
-#include "inproc_registration.h"
-#include "server_settings.h"
+#include "inproc/inproc_registration.h"
+#include "model/server_settings.h"
 
 namespace spreadsheet_test {
 
@@ -32,7 +32,7 @@ class ServerSession : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // What the server is registered with; tests may change it before SetUp.
-  virtual spreadsheet::ServerSettings Settings() const;
+  virtual model::ServerSettings Settings() const;
 
   // Workbooks.Add, then the workbook's active sheet: Sheet1 of Book1.
   ComPtr<IDispatch> AddWorkbook();
@@ -48,7 +48,7 @@ class ServerSession : public ::testing::Test {
   Value CellValue(IDispatch* sheet, int row, int column);
 
   TemporaryFolder folder;
-  spreadsheet::InprocRegistration registration;
+  inproc::InprocRegistration registration;
   ComPtr<IDispatch> application;
 };
 

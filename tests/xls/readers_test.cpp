@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "save_workbook.h"
-#include "utf8_text.h"
+#include "xls/save_workbook.h"
+#include "xls/utf8_text.h"
 #include "workbook_samples.h"
 #include "workbook_stream.h"
 #include "xls_test_support.h"

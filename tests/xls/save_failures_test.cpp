@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "save_workbook.h"
+#include "xls/save_workbook.h"
 #include "workbook_samples.h"
 #include "xls_test_support.h"
 

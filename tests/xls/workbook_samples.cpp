@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "utf8_text.h"
+#include "xls/utf8_text.h"
 #include "xls_test_support.h"
 
 namespace xls::testing {

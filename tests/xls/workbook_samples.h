@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace xls::testing {
 

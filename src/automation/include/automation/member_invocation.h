@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "error_state.h"
+#include "automation/error_state.h"
 #include "platform.h"
 
 // One argument of a call: the DISPID of a named argument (0 for a positional

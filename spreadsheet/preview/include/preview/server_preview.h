@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
 namespace preview {
 

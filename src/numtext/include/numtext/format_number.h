@@ -1,10 +1,10 @@
 // Number text under a picture mask such as "$#,.00".
 #pragma once
 
-#include "ansi_text.h"
-#include "error_state.h"
-#include "mask_digits.h"
-#include "mask_template.h"
+#include "automation/ansi_text.h"
+#include "automation/error_state.h"
+#include "numtext/mask_digits.h"
+#include "numtext/mask_template.h"
 
 // The longest text a mask can give: every item shows at most one character,
 // except the place that shows all remaining digits and the exponent place

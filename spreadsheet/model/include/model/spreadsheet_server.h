@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "com_ptr.h"
+#include "model/com_ptr.h"
 #include "platform.h"
-#include "server_lifetime.h"
-#include "server_settings.h"
+#include "model/server_lifetime.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace model {
 
 inline constexpr CLSID kApplicationClassId = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr const char* kApplicationProgId = "Excel.Application.8";
@@ -26,4 +26,4 @@ struct SpreadsheetServer {
 // Fails when the trace file cannot be written.
 SpreadsheetServer CreateSpreadsheetServer(const ServerSettings& settings);
 
-}  // namespace spreadsheet
+}  // namespace model

@@ -2,7 +2,7 @@
 // the template's places, and the exponent text in exponent form.
 #pragma once
 
-#include "mask_template.h"
+#include "numtext/mask_template.h"
 
 // DecimalDigits is asked for this many; only the first 19 carry digits, and
 // every digit after them is '0', as far as any mask reaches.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <span>
 
-#include "save_workbook.h"
+#include "xls/save_workbook.h"
 
 namespace xls {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "workbook_data.h"
+#include "xls/workbook_data.h"
 
-namespace spreadsheet {
+namespace model {
 
 // Renders one sheet's print pages into `folder`; gives an English message
 // naming the cause on failure, empty on success. The host supplies it where a
@@ -30,4 +30,4 @@ struct ServerSettings {
 // The settings with the defaults filled in.
 ServerSettings ResolveSettings(ServerSettings settings);
 
-}  // namespace spreadsheet
+}  // namespace model

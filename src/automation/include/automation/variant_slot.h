@@ -4,8 +4,8 @@
 // that emptying.
 #pragma once
 
-#include "ansi_text.h"
-#include "dispatch_ref.h"
+#include "automation/ansi_text.h"
+#include "automation/dispatch_ref.h"
 #include "platform.h"
 
 // Releases what the slot holds (VariantClear); a failure is of no use to the

@@ -3,8 +3,8 @@
 // the outcome from HoldsObject alone.
 #pragma once
 
-#include "ansi_text.h"
-#include "dispatch_ref.h"
+#include "automation/ansi_text.h"
+#include "automation/dispatch_ref.h"
 #include "platform.h"
 
 // The longest ProgID handed to the platform, in bytes.

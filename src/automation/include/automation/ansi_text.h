@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "error_state.h"
+#include "automation/error_state.h"
 #include "platform.h"
-#include "text_constant.h"
+#include "automation/text_constant.h"
 
 struct AnsiText {
   BSTR bstr = nullptr;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform.h"
-#include "server_lifetime.h"
-#include "server_settings.h"
+#include "model/server_lifetime.h"
+#include "model/server_settings.h"
 
-namespace spreadsheet {
+namespace inproc {
 
 class InprocRegistration {
  public:
@@ -24,21 +24,21 @@ class InprocRegistration {
   HRESULT Result() const { return result_; }
   const std::string& Error() const { return error_; }
   // Null when not registered.
-  const std::shared_ptr<ServerLifetime>& Lifetime() const { return lifetime_; }
+  const std::shared_ptr<model::ServerLifetime>& Lifetime() const { return lifetime_; }
 
  private:
-  friend InprocRegistration RegisterSpreadsheetServer(const ServerSettings& settings);
+  friend InprocRegistration RegisterSpreadsheetServer(const model::ServerSettings& settings);
   void Revoke();
 
   HRESULT result_ = E_FAIL;
   std::string error_;
   DWORD cookie_ = 0;
-  std::shared_ptr<ServerLifetime> lifetime_;
+  std::shared_ptr<model::ServerLifetime> lifetime_;
 };
 
 // Call after CoInitialize on the thread that will use the server. Where the
 // print preview is built and the settings name no renderer, PrintPreview
 // renders its pages with it.
-InprocRegistration RegisterSpreadsheetServer(const ServerSettings& settings);
+InprocRegistration RegisterSpreadsheetServer(const model::ServerSettings& settings);
 
-}  // namespace spreadsheet
+}  // namespace inproc

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace spreadsheet {
+namespace model {
 
 class ServerLifetime {
  public:
@@ -39,4 +39,4 @@ class ServerLifetime {
   bool quitCalled_ = false;
 };
 
-}  // namespace spreadsheet
+}  // namespace model

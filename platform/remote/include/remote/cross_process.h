@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-namespace platform::remote {
+namespace remote {
 
 // The bound of one call to another process. A call not answered within it
 // fails with RPC_E_TIMEOUT, and its connection counts as broken from then
@@ -30,4 +30,4 @@ void ServeUntil(const std::function<bool()>& finished);
 // crash would).
 void ObserveServedCalls(std::function<void()> beforeEachCall);
 
-}  // namespace platform::remote
+}  // namespace remote

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ansi_text.h"
+#include "automation/ansi_text.h"
 
 inline constexpr int kPlainNumberTextMax = 23;
 
