@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "automation/member_invocation.h"
-#include "quiet_dispatch.h"
 #include "automation/variant_slot.h"
+#include "quiet_dispatch.h"
+
+using namespace automation;
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "numtext/numeric_mode.h"
 #include "numtext/plain_number_text.h"
 
+using namespace automation;
+using namespace numtext;
+
 namespace {
 
 std::vector<double> Amounts() {

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <thread>
 
+#include "dispatch_proxy.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
-#include "dispatch_proxy.h"
 #include "running_table.h"
 #include "variant_wire.h"
 

@@ -3,9 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "object_stub.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
-#include "object_stub.h"
 #include "variant_wire.h"
 
 namespace remote {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "remote/cross_process.h"
-#include "remote_seams.h"
 #include "dispatch_proxy.h"
 #include "object_server.h"
+#include "remote/cross_process.h"
+#include "remote_seams.h"
 
 namespace remote {
 

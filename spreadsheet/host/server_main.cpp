@@ -5,11 +5,11 @@
 #include <iostream>
 
 #include "model/com_ptr.h"
-#include "remote/cross_process.h"
+#include "model/spreadsheet_server.h"
 #include "platform.h"
 #include "preview/server_preview.h"
+#include "remote/cross_process.h"
 #include "server_options.h"
-#include "model/spreadsheet_server.h"
 
 namespace host {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "model/com_ptr.h"
 #include "invoke_contract.h"
 #include "member_table.h"
+#include "model/com_ptr.h"
 #include "server_context.h"
 
 namespace model {

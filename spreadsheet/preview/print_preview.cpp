@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
-#include "xls/atomic_file.h"
 #include "page_layout.h"
 #include "page_picture.h"
+#include "xls/atomic_file.h"
 #include "xls/utf8_text.h"
 
 namespace preview {

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "xls/atomic_file.h"
 #include "compound_file.h"
 #include "workbook_stream.h"
+#include "xls/atomic_file.h"
 
 namespace xls {
 

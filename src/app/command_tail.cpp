@@ -1,5 +1,7 @@
 #include "command_tail.h"
 
+namespace app {
+
 LPSTR SkipProgramName(LPSTR commandLine) {
   char* position = commandLine;
   if (*position == '"') {
@@ -14,3 +16,5 @@ LPSTR SkipProgramName(LPSTR commandLine) {
   while (*position == ' ') ++position;
   return position;
 }
+
+}  // namespace app

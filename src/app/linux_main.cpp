@@ -2,4 +2,4 @@
 // in main, which hands over to the program's entry point at once.
 #include "app/program_entry.h"
 
-int main() { ProgramEntry(); }
+int main() { app::ProgramEntry(); }

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "app/win_main.h"
 #include "command_tail.h"
 #include "numtext/numeric_mode.h"
 #include "numtext/random_generator.h"
 #include "show_window.h"
 #include "thread_state.h"
-#include "app/win_main.h"
+
+namespace app {
 
 UINT RunProgram(WinMainRoutine winMain) {
   // A failure here only means that WinMain cannot reach the application.
@@ -25,8 +27,8 @@ UINT RunProgram(WinMainRoutine winMain) {
     CoUninitialize();
     return kStartupFailedExitCode;
   }
-  ResetRandomGenerator();
-  SetNumericMode();
+  numtext::ResetRandomGenerator();
+  numtext::SetNumericMode();
 
   int result = winMain(module, nullptr, commandTail, show);
 
@@ -37,3 +39,5 @@ UINT RunProgram(WinMainRoutine winMain) {
 }
 
 void ProgramEntry() { ExitProcess(RunProgram(WinMain)); }
+
+}  // namespace app

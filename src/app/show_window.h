@@ -3,6 +3,10 @@
 
 #include "platform.h"
 
+namespace app {
+
 // wShowWindow, zero-extended, when the starter asked for it through
 // STARTF_USESHOWWINDOW; otherwise SW_SHOWDEFAULT (10).
 int ShowWindowValue(const STARTUPINFOA& startupInfo);
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+namespace app {
+
 namespace {
 
 constexpr SIZE_T kThreadStateBytes = 64;
@@ -29,3 +31,5 @@ void FreeThreadState() {
   TlsFree(threadStateIndex);
   threadStateIndex = TLS_OUT_OF_INDEXES;
 }
+
+}  // namespace app

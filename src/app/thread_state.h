@@ -4,8 +4,12 @@
 // start-up step that can fail.
 #pragma once
 
+namespace app {
+
 // Allocates the index and the block of the calling thread; false, with
 // nothing left allocated, when either fails.
 bool CreateThreadState();
 // Frees the block, clears the thread's slot and frees the index.
 void FreeThreadState();
+
+}  // namespace app

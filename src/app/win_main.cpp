@@ -8,12 +8,17 @@
 #include "automation/ansi_text.h"
 #include "automation/dispatch_ref.h"
 #include "automation/error_state.h"
-#include "numtext/format_number.h"
 #include "automation/member_invocation.h"
 #include "automation/object_acquisition.h"
-#include "numtext/random_generator.h"
 #include "automation/text_constant.h"
 #include "automation/variant_slot.h"
+#include "numtext/format_number.h"
+#include "numtext/random_generator.h"
+
+// WinMain keeps the name and linkage Windows gives it; the sequence is written
+// in the names of the two components it drives.
+using namespace automation;
+using namespace numtext;
 
 namespace {
 

@@ -4,4 +4,4 @@
 // own assumptions before the program's entry point runs.
 #include "app/program_entry.h"
 
-extern "C" __attribute__((force_align_arg_pointer)) void WINAPI ProcessEntry() { ProgramEntry(); }
+extern "C" __attribute__((force_align_arg_pointer)) void WINAPI ProcessEntry() { app::ProgramEntry(); }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace automation {
+
 namespace {
 
 // A new text of byteCount (> 0) bytes; exhausted memory records error
@@ -75,3 +77,5 @@ BSTR ToUnicodeBstr(AnsiText text) {
   FreeText(text);
   return unicode;
 }
+
+}  // namespace automation

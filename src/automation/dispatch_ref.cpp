@@ -1,5 +1,7 @@
 #include "automation/dispatch_ref.h"
 
+namespace automation {
+
 void DispatchRef::ReleaseHeld() {
   IDispatch* old = object_;
   object_ = nullptr;
@@ -12,3 +14,5 @@ void** DispatchRef::ReleaseAndReceive() {
 }
 
 int32_t HoldsObject(const DispatchRef& reference) { return reference.Get() != nullptr ? -1 : 0; }
+
+}  // namespace automation

@@ -4,6 +4,8 @@
 
 #include "automation/variant_slot.h"
 
+namespace automation {
+
 namespace {
 
 // Everything one call hands to IDispatch::Invoke, in the call's own storage:
@@ -106,3 +108,5 @@ IDispatch* GetMemberObject(IDispatch* target, DISPID memberId, WORD kind, const 
 void ReleaseMemberObject(IDispatch* object) {
   if (object != nullptr) object->Release();
 }
+
+}  // namespace automation

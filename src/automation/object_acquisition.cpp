@@ -1,5 +1,7 @@
 #include "automation/object_acquisition.h"
 
+namespace automation {
+
 namespace {
 
 constexpr uint32_t kClsidBytes = 16;
@@ -59,3 +61,5 @@ void CreateServerObject(DispatchRef& reference, AnsiText progId, REFIID interfac
                    reference.ReleaseAndReceive());
   FreeText(clsidText);
 }
+
+}  // namespace automation

@@ -1,5 +1,7 @@
 #include "automation/variant_slot.h"
 
+namespace automation {
+
 namespace {
 
 // The interface pointer that a slot holds, following one VT_BYREF level; null
@@ -34,3 +36,5 @@ void AssignObjectFromValue(DispatchRef& reference, const VARIANT& slot, REFIID i
   IUnknown* object = ObjectOf(slot);
   if (object != nullptr) object->QueryInterface(interfaceId, received);
 }
+
+}  // namespace automation

@@ -7,6 +7,8 @@
 
 #include "power_of_ten.h"
 
+namespace numtext {
+
 namespace {
 
 constexpr int kExponentBias = 16383;
@@ -130,3 +132,5 @@ DecimalDigitsResult DecimalDigits(long double value, int count, char* buffer) {
   }
   return {d + 1, bits.negative};
 }
+
+}  // namespace numtext

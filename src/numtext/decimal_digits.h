@@ -2,6 +2,8 @@
 // rounded, with the position of the decimal point.
 #pragma once
 
+namespace numtext {
+
 struct DecimalDigitsResult {
   int pointPosition;  // |value| ~ 0.d1 d2 d3 ... x 10^pointPosition
   bool negative;
@@ -21,3 +23,5 @@ bool AddOneToLastDigit(char* digits, int count);
 // Writes n in decimal without leading zeros (at most 10 characters) and gives
 // the number of characters.
 int WriteDecimal(unsigned n, char* out);
+
+}  // namespace numtext

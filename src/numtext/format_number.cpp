@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "mask_compile.h"
-#include "numtext/mask_digits.h"
 #include "mask_section.h"
+#include "numtext/mask_digits.h"
 #include "numtext/plain_number_text.h"
+
+namespace numtext {
 
 namespace {
 
@@ -188,19 +190,19 @@ void RenderExponent(const MaskTemplate& maskTemplate, const MaskDigits& digits, 
   }
 }
 
-AnsiText NewText(const char* chars, int length, ErrorState& errors) {
+automation::AnsiText NewText(const char* chars, int length, automation::ErrorState& errors) {
   if (length == 0) return {};
-  AnsiText text = AllocText(static_cast<uint32_t>(length));
-  if (TextBytes(text) == nullptr) {
-    errors.Record(kErrorOutOfTextMemory);
+  automation::AnsiText text = automation::AllocText(static_cast<uint32_t>(length));
+  if (automation::TextBytes(text) == nullptr) {
+    errors.Record(automation::kErrorOutOfTextMemory);
     return {};
   }
-  std::memcpy(TextBytes(text), chars, static_cast<size_t>(length));
+  std::memcpy(automation::TextBytes(text), chars, static_cast<size_t>(length));
   return text;
 }
 
-AnsiText PlainResult(long double value, AnsiText mask, ErrorState& errors) {
-  FreeText(mask);
+automation::AnsiText PlainResult(long double value, automation::AnsiText mask, automation::ErrorState& errors) {
+  automation::FreeText(mask);
   char chars[kPlainNumberTextMax];
   const int length = WritePlainNumberText(value, chars);
   return NewText(chars, length, errors);
@@ -208,8 +210,8 @@ AnsiText PlainResult(long double value, AnsiText mask, ErrorState& errors) {
 
 }  // namespace
 
-AnsiText FormatNumber(long double value, AnsiText mask, ErrorState& errors) {
-  const std::string_view maskText(reinterpret_cast<const char*>(TextBytes(mask)), TextLength(mask));
+automation::AnsiText FormatNumber(long double value, automation::AnsiText mask, automation::ErrorState& errors) {
+  const std::string_view maskText(reinterpret_cast<const char*>(automation::TextBytes(mask)), automation::TextLength(mask));
   if (maskText.empty()) return PlainResult(value, mask, errors);
   const SelectedMaskSection selected = SelectMaskSection(maskText, value);
   if (selected.section.empty()) return PlainResult(selected.value, mask, errors);
@@ -219,6 +221,8 @@ AnsiText FormatNumber(long double value, AnsiText mask, ErrorState& errors) {
   ReverseText out;
   RenderExponent(maskTemplate, digits, out);
   MantissaRenderer(maskTemplate, digits, out).Render();
-  FreeText(mask);
+  automation::FreeText(mask);
   return NewText(out.Data(), out.Length(), errors);
 }
+
+}  // namespace numtext

@@ -1,5 +1,7 @@
 #include "mask_compile.h"
 
+namespace numtext {
+
 namespace {
 
 class MaskCompiler {
@@ -123,3 +125,5 @@ MaskTemplate CompileMaskSection(std::string_view section) {
   MaskCompiler(result).Compile(std::string_view(section.data(), length));
   return result;
 }
+
+}  // namespace numtext

@@ -6,5 +6,9 @@
 
 #include "numtext/mask_template.h"
 
+namespace numtext {
+
 // Compiles the first kMaxMaskItems characters of section.
 MaskTemplate CompileMaskSection(std::string_view section);
+
+}  // namespace numtext

@@ -2,6 +2,8 @@
 
 #include "decimal_digits.h"
 
+namespace numtext {
+
 namespace {
 
 // DecimalDigits gives 18 significant digits and a '0'; zeros follow without end.
@@ -95,3 +97,5 @@ MaskDigits PrepareMaskDigits(long double value, const MaskTemplate& maskTemplate
   out.minusPending = result.negative && !(out.length == 1 && out.Digits()[0] == '0');
   return out;
 }
+
+}  // namespace numtext

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace numtext {
+
 namespace {
 
 constexpr int kMaxSections = 3;
@@ -40,3 +42,5 @@ SelectedMaskSection SelectMaskSection(std::string_view mask, long double value) 
   if (separators >= 1 && !sectionText(1).empty()) return {sectionText(1), -value};
   return {first, value};
 }
+
+}  // namespace numtext

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace numtext {
+
 struct SelectedMaskSection {
   std::string_view section;  // a stretch of the mask; empty means plain number text
   long double value;         // the value to format, negated when the negative section applies
@@ -14,3 +16,5 @@ struct SelectedMaskSection {
 // the third separator. A missing or empty section falls back to the first;
 // the negative section formats the magnitude. Not-a-number counts as negative.
 SelectedMaskSection SelectMaskSection(std::string_view mask, long double value);
+
+}  // namespace numtext

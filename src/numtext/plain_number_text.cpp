@@ -4,6 +4,8 @@
 
 #include "decimal_digits.h"
 
+namespace numtext {
+
 namespace {
 
 constexpr int kPlainDigits = 15;
@@ -74,10 +76,12 @@ int WritePlainNumberText(long double value, char (&out)[kPlainNumberTextMax]) {
   return static_cast<int>(writer.Cursor() - out);
 }
 
-AnsiText PlainNumberText(long double value) {
+automation::AnsiText PlainNumberText(long double value) {
   char chars[kPlainNumberTextMax];
   const int length = WritePlainNumberText(value, chars);
-  AnsiText text = AllocText(static_cast<uint32_t>(length));
-  if (TextBytes(text) != nullptr) std::memcpy(TextBytes(text), chars, static_cast<size_t>(length));
+  automation::AnsiText text = automation::AllocText(static_cast<uint32_t>(length));
+  if (automation::TextBytes(text) != nullptr) std::memcpy(automation::TextBytes(text), chars, static_cast<size_t>(length));
   return text;
 }
+
+}  // namespace numtext

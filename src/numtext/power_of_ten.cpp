@@ -1,5 +1,7 @@
 #include "power_of_ten.h"
 
+namespace numtext {
+
 namespace {
 
 constexpr int kLargestBinaryPower = 4096;
@@ -25,3 +27,5 @@ long double ScaleByPowerOfTen(long double v, int n) {
   }
   return n > 0 ? v * factor : v / factor;
 }
+
+}  // namespace numtext

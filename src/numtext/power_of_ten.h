@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace numtext {
+
 struct PowerOfTenTable {
   uint32_t exact[8];       // 10^0 .. 10^7
   long double binary[10];  // 10^(8 * 2^i), i = 0 .. 9, each the nearest representable value
@@ -21,3 +23,5 @@ inline constexpr PowerOfTenTable kPowerOfTenTable = {
 // v * 10^n for abs(n) < 12288, in extended precision. A negative power is
 // applied by dividing by the positive one, never through a reciprocal.
 long double ScaleByPowerOfTen(long double v, int n);
+
+}  // namespace numtext

@@ -1,5 +1,7 @@
 #include "numtext/random_generator.h"
 
+namespace numtext {
+
 namespace {
 
 constexpr uint32_t kMultiplier = 134775813u;  // 0x08088405
@@ -29,3 +31,5 @@ int32_t RandomInRange(RandomGenerator& generator, int32_t a, int32_t b) {
 }
 
 int32_t RandomInRange(int32_t a, int32_t b) { return RandomInRange(processGenerator, a, b); }
+
+}  // namespace numtext

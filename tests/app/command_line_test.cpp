@@ -29,7 +29,7 @@ TEST(SkipProgramNameTest, TailOfEachCommandLineShape) {
   };
   for (const Case& c : cases) {
     std::string line = c.line;
-    LPSTR tail = SkipProgramName(line.data());
+    LPSTR tail = app::SkipProgramName(line.data());
     EXPECT_EQ(std::string(tail), c.tail) << "command line [" << c.line << "]";
     EXPECT_GE(tail, line.data());
     EXPECT_LE(tail, line.data() + line.size()) << "the tail points into the command line";
@@ -56,7 +56,7 @@ TEST(ShowWindowValueTest, TheFlagDecidesWhetherWShowWindowCounts) {
     std::memset(&info, 0, sizeof info);
     info.dwFlags = c.flags;
     info.wShowWindow = c.showWindow;
-    EXPECT_EQ(ShowWindowValue(info), c.expected) << "flags " << c.flags << ", wShowWindow " << c.showWindow;
+    EXPECT_EQ(app::ShowWindowValue(info), c.expected) << "flags " << c.flags << ", wShowWindow " << c.showWindow;
   }
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/win_main.h"
 #include "heap_usage.h"
-#include "quiet_dispatch.h"
 #include "numtext/random_generator.h"
+#include "quiet_dispatch.h"
 #include "recorded_excel.h"
 #include "recording_dispatch.h"
-#include "app/win_main.h"
 
 namespace app_test {
 namespace {
@@ -27,7 +27,7 @@ using recording::Reply;
 // WinMain as start-up calls it, the generator in its start state.
 int RunWinMain() {
   HeldToProcessEnd held;
-  ResetRandomGenerator();
+  numtext::ResetRandomGenerator();
   return WinMain(nullptr, nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
 }
 

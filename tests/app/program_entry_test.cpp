@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "command_tail.h"
-#include "platform/test_hooks.h"
-#include "numtext/random_generator.h"
-#include "recorded_excel.h"
 #include "app/win_main.h"
+#include "command_tail.h"
+#include "numtext/random_generator.h"
+#include "platform/test_hooks.h"
+#include "recorded_excel.h"
 
 namespace app_test {
 namespace {
@@ -25,7 +25,7 @@ struct WinMainCall {
   int show;
   bool inApartment;
   uint16_t controlWord;
-  RandomGenerator generator;
+  numtext::RandomGenerator generator;
 };
 
 std::vector<WinMainCall> winMainCalls;
@@ -44,7 +44,7 @@ int WINAPI CapturingWinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandT
   HRESULT nested = CoInitialize(nullptr);
   CoUninitialize();
   winMainCalls.push_back(
-      {module, previous, commandTail, show, nested == S_FALSE, ControlWord(), ProcessRandomGenerator()});
+      {module, previous, commandTail, show, nested == S_FALSE, ControlWord(), numtext::ProcessRandomGenerator()});
   return winMainResult;
 }
 
@@ -61,13 +61,13 @@ class ProgramEntryTest : public ::testing::Test {
 };
 
 TEST_F(ProgramEntryTest, WinMainIsCalledOnceWithTheGatheredArguments) {
-  EXPECT_EQ(RunProgram(CapturingWinMain), 0u);
+  EXPECT_EQ(app::RunProgram(CapturingWinMain), 0u);
   ASSERT_EQ(winMainCalls.size(), 1u);
   const WinMainCall& call = winMainCalls[0];
   EXPECT_EQ(call.module, GetModuleHandleA(nullptr));
   EXPECT_NE(call.module, nullptr);
   EXPECT_EQ(call.previous, nullptr);
-  EXPECT_EQ(call.commandTail, SkipProgramName(GetCommandLineA())) << "a pointer into the command line itself";
+  EXPECT_EQ(call.commandTail, app::SkipProgramName(GetCommandLineA())) << "a pointer into the command line itself";
   EXPECT_TRUE(call.inApartment);
   // Start-up left the apartment it entered: a new CoInitialize enters afresh.
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
@@ -77,14 +77,14 @@ TEST_F(ProgramEntryTest, WinMainIsCalledOnceWithTheGatheredArguments) {
 TEST_F(ProgramEntryTest, WinMainRunsInTheNumericModeWithTheGeneratorInItsStartState) {
   uint16_t original = ControlWord();
   LoadControlWord(0x027F);  // a 53-bit significand, as other runtimes leave it
-  RandomInRange(-1000, 1000);
-  RunProgram(CapturingWinMain);
+  numtext::RandomInRange(-1000, 1000);
+  app::RunProgram(CapturingWinMain);
   LoadControlWord(original);
   ASSERT_EQ(winMainCalls.size(), 1u);
   // Bit 6 is reserved; the processor may read it back as one.
   EXPECT_EQ(winMainCalls[0].controlWord | 0x40, 0x133F | 0x40);
-  EXPECT_EQ(winMainCalls[0].generator.seed, RandomGenerator{}.seed);
-  EXPECT_EQ(winMainCalls[0].generator.lastOutput, RandomGenerator{}.lastOutput);
+  EXPECT_EQ(winMainCalls[0].generator.seed, numtext::RandomGenerator{}.seed);
+  EXPECT_EQ(winMainCalls[0].generator.lastOutput, numtext::RandomGenerator{}.lastOutput);
 }
 
 TEST_F(ProgramEntryTest, ShowWindowValueComesFromTheStartupInformation) {
@@ -99,7 +99,7 @@ TEST_F(ProgramEntryTest, ShowWindowValueComesFromTheStartupInformation) {
     else
       unsetenv("XLFILL_SHOW_WINDOW");
     winMainCalls.clear();
-    RunProgram(CapturingWinMain);
+    app::RunProgram(CapturingWinMain);
     ASSERT_EQ(winMainCalls.size(), 1u);
     EXPECT_EQ(winMainCalls[0].show, c.show) << (c.setting ? c.setting : "no setting");
   }
@@ -107,12 +107,12 @@ TEST_F(ProgramEntryTest, ShowWindowValueComesFromTheStartupInformation) {
 
 TEST_F(ProgramEntryTest, ExitCodeIsWhatWinMainGives) {
   winMainResult = 3;
-  EXPECT_EQ(RunProgram(CapturingWinMain), 3u);
+  EXPECT_EQ(app::RunProgram(CapturingWinMain), 3u);
 }
 
 TEST_F(ProgramEntryTest, NoThreadStateMeansExit255WithoutWinMainAndCoUninitialized) {
   PlatformFailTlsAlloc(TRUE);
-  EXPECT_EQ(RunProgram(CapturingWinMain), kStartupFailedExitCode);
+  EXPECT_EQ(app::RunProgram(CapturingWinMain), app::kStartupFailedExitCode);
   EXPECT_TRUE(winMainCalls.empty());
   // Start-up left the apartment it entered: a new CoInitialize enters afresh.
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
@@ -122,7 +122,7 @@ TEST_F(ProgramEntryTest, NoThreadStateMeansExit255WithoutWinMainAndCoUninitializ
 TEST_F(ProgramEntryTest, ThreadStateIsFreedAtShutdown) {
   // Every TLS index taken by a run is given back, so runs can repeat forever;
   // 1100 runs would exhaust the 1088 indexes otherwise.
-  for (int run = 0; run < 1100; ++run) ASSERT_EQ(RunProgram(CapturingWinMain), 0u) << "run " << run;
+  for (int run = 0; run < 1100; ++run) ASSERT_EQ(app::RunProgram(CapturingWinMain), 0u) << "run " << run;
 }
 
 TEST_F(ProgramEntryTest, WholeRunAgainstTheRecordingServerThenAgainWritesTheSameValues) {
@@ -131,7 +131,7 @@ TEST_F(ProgramEntryTest, WholeRunAgainstTheRecordingServerThenAgainWritesTheSame
     RecordedExcel excel;
     excel.RegisterClassObject();
     HeldToProcessEnd held;
-    EXPECT_EQ(RunProgram(WinMain), 0u);
+    EXPECT_EQ(app::RunProgram(WinMain), 0u);
     std::vector<recording::ReceivedArgument> values;
     for (const recording::InvokeRecord& call : excel.server.Calls())
       if (call.member == kItem) values.push_back(call.arguments.at(0));
@@ -150,7 +150,7 @@ TEST_F(ProgramEntryTest, WholeRunAgainstTheRecordingServerThenAgainWritesTheSame
 
 TEST_F(ProgramEntryTest, NothingRegisteredExitsZero) {
   RecordedExcel excel(false);
-  EXPECT_EQ(RunProgram(WinMain), 0u);
+  EXPECT_EQ(app::RunProgram(WinMain), 0u);
   EXPECT_TRUE(excel.server.Calls().empty());
 }
 

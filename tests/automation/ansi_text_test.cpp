@@ -8,6 +8,8 @@
 #include "heap_usage.h"
 #include "recording_dispatch.h"
 
+namespace automation {
+
 namespace {
 
 using recording::HeapBlocksInUse;
@@ -176,3 +178,5 @@ TEST(ExhaustedTextMemoryTest, ToUnicodeBstrGivesNullAndStillReleasesTheText) {
 }
 
 }  // namespace
+
+}  // namespace automation

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "automation/variant_slot.h"
 #include "heap_usage.h"
 #include "quiet_dispatch.h"
 #include "recording_dispatch.h"
-#include "automation/variant_slot.h"
+
+namespace automation {
 
 namespace {
 
@@ -404,3 +406,5 @@ TEST(MemberInvocationHeapTest, CallsAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace automation

@@ -13,6 +13,8 @@
 #include "heap_usage.h"
 #include "recording_dispatch.h"
 
+namespace automation {
+
 namespace {
 
 using recording::HeapBlocksInUse;
@@ -261,3 +263,5 @@ TEST_F(ObjectAcquisitionTest, AcquisitionReleasesTheProgIdAndClsidTexts) {
 }
 
 }  // namespace
+
+}  // namespace automation

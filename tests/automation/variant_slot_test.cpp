@@ -8,6 +8,8 @@
 #include "heap_usage.h"
 #include "recording_dispatch.h"
 
+namespace automation {
+
 namespace {
 
 using recording::BytesOf;
@@ -182,3 +184,5 @@ TEST(HoldsObjectTest, TrueIsAllBitsSet) {
 }
 
 }  // namespace
+
+}  // namespace automation

@@ -9,6 +9,8 @@
 
 #include "numtext_test_support.h"
 
+namespace numtext {
+
 namespace {
 
 struct DigitsCase {
@@ -77,3 +79,5 @@ TEST(DecimalDigits, FifteenDigitsOfTheRowNumbers) {
 }
 
 }  // namespace
+
+}  // namespace numtext

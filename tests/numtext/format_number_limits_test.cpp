@@ -10,6 +10,8 @@
 #include "numtext/mask_template.h"
 #include "numtext_test_support.h"
 
+namespace numtext {
+
 namespace {
 
 // The first `count` digits of value: its 18 significant digits, then zeros.
@@ -59,3 +61,5 @@ TEST(FormatNumberLimits, SmallestValueUnderManyFractionPlaces) {
 }
 
 }  // namespace
+
+}  // namespace numtext

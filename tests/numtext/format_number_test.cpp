@@ -5,8 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "numtext_test_support.h"
 #include "numtext/random_generator.h"
+#include "numtext_test_support.h"
+
+namespace numtext {
 
 namespace {
 
@@ -200,25 +202,25 @@ struct HeapCase {
 class FormatNumberHeap : public testing::TestWithParam<HeapCase> {};
 
 TEST_P(FormatNumberHeap, TakesOnlyTheResultAndReleasesTheMask) {
-  AnsiText mask = MakeText(GetParam().mask);
-  ErrorState errors;
+  automation::AnsiText mask = MakeText(GetParam().mask);
+  automation::ErrorState errors;
   ResetHeapCounts();
-  AnsiText result = FormatNumber(-938, mask, errors);
+  automation::AnsiText result = FormatNumber(-938, mask, errors);
   const HeapCounts counts = CurrentHeapCounts();
   EXPECT_EQ(counts.allocations, 1);
   EXPECT_EQ(counts.releases, GetParam().releases);
   EXPECT_EQ(errors.Count(), 0);
-  FreeText(result);
+  automation::FreeText(result);
 }
 
 TEST_P(FormatNumberHeap, FailedAllocationRecordsErrorSeven) {
-  AnsiText mask = MakeText(GetParam().mask);
-  ErrorState errors;
+  automation::AnsiText mask = MakeText(GetParam().mask);
+  automation::ErrorState errors;
   ResetHeapCounts();
   FailNextAllocation();
-  AnsiText result = FormatNumber(-938, mask, errors);
-  EXPECT_EQ(TextBytes(result), nullptr);
-  EXPECT_EQ(errors.Last(), kErrorOutOfTextMemory);
+  automation::AnsiText result = FormatNumber(-938, mask, errors);
+  EXPECT_EQ(automation::TextBytes(result), nullptr);
+  EXPECT_EQ(errors.Last(), automation::kErrorOutOfTextMemory);
   EXPECT_EQ(errors.Count(), 1);
   EXPECT_EQ(CurrentHeapCounts().releases, GetParam().releases);
 }
@@ -229,11 +231,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, FormatNumberHeap,
                          [](const testing::TestParamInfo<HeapCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatNumber, EmptyResultIsNoFailure) {
-  ErrorState errors;
+  automation::ErrorState errors;
   ResetHeapCounts();
-  EXPECT_EQ(TextBytes(FormatNumber(5, MakeText("x"), errors)), nullptr);
+  EXPECT_EQ(automation::TextBytes(FormatNumber(5, MakeText("x"), errors)), nullptr);
   EXPECT_EQ(errors.Count(), 0);
   EXPECT_EQ(CurrentHeapCounts().releases, 1);
 }
 
 }  // namespace
+
+}  // namespace numtext

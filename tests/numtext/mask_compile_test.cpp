@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace numtext {
+
 namespace {
 
 // The items in a compact form: a literal as itself, an optional place as
@@ -90,3 +92,5 @@ TEST(CompileMaskSection, CompilesAtMostTheFirstFiveThousandCharacters) {
 }
 
 }  // namespace
+
+}  // namespace numtext

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace numtext {
+
 namespace {
 
 struct SectionCase {
@@ -49,3 +51,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace numtext

@@ -3,6 +3,8 @@
 
 #include "numtext/numeric_mode.h"
 
+namespace numtext {
+
 namespace {
 
 class NumericModeEnvironment : public testing::Environment {
@@ -22,3 +24,5 @@ TEST(NumericMode, ControlWordIsSet) {
 }
 
 }  // namespace
+
+}  // namespace numtext

@@ -7,6 +7,8 @@
 
 #include "numtext/format_number.h"
 
+namespace numtext {
+
 namespace {
 
 HeapCounts counts;
@@ -39,15 +41,15 @@ void ResetHeapCounts() { counts = {}; }
 HeapCounts CurrentHeapCounts() { return counts; }
 void FailNextAllocation() { failNext = true; }
 
-AnsiText MakeText(const std::string& chars) {
-  AnsiText text = AllocText(static_cast<uint32_t>(chars.size()));
-  if (!chars.empty()) std::memcpy(TextBytes(text), chars.data(), chars.size());
+automation::AnsiText MakeText(const std::string& chars) {
+  automation::AnsiText text = automation::AllocText(static_cast<uint32_t>(chars.size()));
+  if (!chars.empty()) std::memcpy(automation::TextBytes(text), chars.data(), chars.size());
   return text;
 }
 
-std::string TakeText(AnsiText text) {
-  std::string chars(reinterpret_cast<const char*>(TextBytes(text)), TextLength(text));
-  FreeText(text);
+std::string TakeText(automation::AnsiText text) {
+  std::string chars(reinterpret_cast<const char*>(automation::TextBytes(text)), automation::TextLength(text));
+  automation::FreeText(text);
   return chars;
 }
 
@@ -61,7 +63,7 @@ std::string GroupThousands(const std::string& digits) {
 }
 
 std::string Format(long double value, const std::string& mask) {
-  ErrorState errors;
+  automation::ErrorState errors;
   const std::string text = TakeText(FormatNumber(value, MakeText(mask), errors));
   EXPECT_EQ(errors.Count(), 0) << "error " << errors.Last();
   return text;
@@ -75,3 +77,5 @@ long double ExtendedFromBits(uint16_t signAndExponent, uint64_t significand) {
   std::memcpy(&value, bytes, sizeof bytes);
   return value;
 }
+
+}  // namespace numtext

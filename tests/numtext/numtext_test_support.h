@@ -7,9 +7,11 @@
 
 #include "automation/ansi_text.h"
 
-AnsiText MakeText(const std::string& chars);
+namespace numtext {
+
+automation::AnsiText MakeText(const std::string& chars);
 // The text's bytes; the text is released.
-std::string TakeText(AnsiText text);
+std::string TakeText(automation::AnsiText text);
 
 // The digits with ',' between groups of three, counted from the right.
 std::string GroupThousands(const std::string& digits);
@@ -30,3 +32,5 @@ struct HeapCounts {
 void ResetHeapCounts();
 HeapCounts CurrentHeapCounts();
 void FailNextAllocation();
+
+}  // namespace numtext

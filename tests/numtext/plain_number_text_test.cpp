@@ -7,6 +7,8 @@
 
 #include "numtext_test_support.h"
 
+namespace numtext {
+
 namespace {
 
 struct PlainCase {
@@ -56,9 +58,11 @@ TEST(PlainNumberText, RowNumbersArePlainDecimal) {
 
 TEST(PlainNumberText, TakesOneBlockForItsText) {
   ResetHeapCounts();
-  AnsiText text = PlainNumberText(-1234.5L);
+  automation::AnsiText text = PlainNumberText(-1234.5L);
   EXPECT_EQ(CurrentHeapCounts().allocations, 1);
   EXPECT_EQ(TakeText(text), "-1234.5");
 }
 
 }  // namespace
+
+}  // namespace numtext

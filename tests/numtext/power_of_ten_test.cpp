@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace numtext {
+
 namespace {
 
 TEST(PowerOfTenTable, EntriesAreTheNearestExtendedValues) {
@@ -44,3 +46,5 @@ TEST(ScaleByPowerOfTen, PowersBeyondTheLargestEntry) {
 }
 
 }  // namespace
+
+}  // namespace numtext

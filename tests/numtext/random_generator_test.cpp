@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace numtext {
+
 namespace {
 
 struct Draw {
@@ -91,3 +93,5 @@ TEST(RandomGenerator, EqualAndWidestBounds) {
 }
 
 }  // namespace
+
+}  // namespace numtext

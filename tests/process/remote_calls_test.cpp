@@ -17,8 +17,8 @@
 
 #include "child_process.h"
 #include "other_user.h"
-#include "remote/cross_process.h"
 #include "platform.h"
+#include "remote/cross_process.h"
 #include "test_server_members.h"
 
 namespace process_test {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "remote/cross_process.h"
 #include "platform.h"
+#include "remote/cross_process.h"
 #include "test_server_members.h"
 
 namespace {

@@ -6,9 +6,9 @@
 // program has shut down: "quit <0|1> references <N>".
 #include <cstdio>
 
-#include "inproc/inproc_registration.h"
 #include "app/program_entry.h"
 #include "app/win_main.h"
+#include "inproc/inproc_registration.h"
 
 int main(int argc, char** argv) {
   CoInitialize(nullptr);
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
       CoUninitialize();
       return 2;
     }
-    exitCode = static_cast<int>(RunProgram(WinMain));
+    exitCode = static_cast<int>(app::RunProgram(WinMain));
     std::printf("quit %d references %ld\n", registration.Lifetime()->QuitCalled() ? 1 : 0,
                 registration.Lifetime()->OutsideReferences());
   }

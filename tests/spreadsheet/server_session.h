@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "model/com_ptr.h"
 #include "dispatch_calls.h"
 #include "inproc/inproc_registration.h"
+#include "model/com_ptr.h"
 #include "model/server_settings.h"
 
 namespace spreadsheet_test {

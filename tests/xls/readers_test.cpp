@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "xls/save_workbook.h"
-#include "xls/utf8_text.h"
 #include "workbook_samples.h"
 #include "workbook_stream.h"
+#include "xls/save_workbook.h"
+#include "xls/utf8_text.h"
 #include "xls_test_support.h"
 
 namespace xls::testing {

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "xls/save_workbook.h"
 #include "workbook_samples.h"
+#include "xls/save_workbook.h"
 #include "xls_test_support.h"
 
 namespace xls::testing {

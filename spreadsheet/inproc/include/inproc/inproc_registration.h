@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform.h"
 #include "model/server_lifetime.h"
 #include "model/server_settings.h"
+#include "platform.h"
 
 namespace inproc {
 

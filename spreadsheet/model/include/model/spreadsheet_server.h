@@ -8,9 +8,9 @@
 #include <string>
 
 #include "model/com_ptr.h"
-#include "platform.h"
 #include "model/server_lifetime.h"
 #include "model/server_settings.h"
+#include "platform.h"
 
 namespace model {
 

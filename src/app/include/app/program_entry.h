@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+namespace app {
+
 // Exit code when the thread's runtime state cannot be created.
 inline constexpr UINT kStartupFailedExitCode = 255;
 
@@ -15,3 +17,5 @@ UINT RunProgram(WinMainRoutine winMain);
 // The entry point: takes no arguments and ends the process with
 // ExitProcess and the exit code of RunProgram with WinMain.
 [[noreturn]] void ProgramEntry();
+
+}  // namespace app

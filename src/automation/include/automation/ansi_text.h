@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "automation/error_state.h"
-#include "platform.h"
 #include "automation/text_constant.h"
+#include "platform.h"
+
+namespace automation {
 
 struct AnsiText {
   BSTR bstr = nullptr;
@@ -35,3 +37,5 @@ AnsiText ConcatText(AnsiText first, AnsiText second, ErrorState& errors);
 // The text as a Unicode BSTR through the ANSI code page; the text is
 // consumed. Null (the empty BSTR) for the empty text and for any failure.
 BSTR ToUnicodeBstr(AnsiText text);
+
+}  // namespace automation

@@ -8,6 +8,8 @@
 
 #include "platform.h"
 
+namespace automation {
+
 class DispatchRef {
  public:
   DispatchRef() = default;
@@ -36,3 +38,5 @@ class DispatchRef {
 // -1 (true) when the reference holds an object, 0 when it is empty. Neither
 // calls the object nor changes the reference.
 int32_t HoldsObject(const DispatchRef& reference);
+
+}  // namespace automation

@@ -2,6 +2,8 @@
 // thrown: the routine goes on with its next step and may look later.
 #pragma once
 
+namespace automation {
+
 // A failed automation call: a null target, a failing HRESULT, or an
 // intermediate member that is not an object.
 inline constexpr int kErrorFailedCall = 5;
@@ -23,3 +25,5 @@ class ErrorState {
   int last_ = 0;
   int count_ = 0;
 };
+
+}  // namespace automation

@@ -9,6 +9,8 @@
 #include "automation/error_state.h"
 #include "platform.h"
 
+namespace automation {
+
 // One argument of a call: the DISPID of a named argument (0 for a positional
 // one) and the caller's value, which the call never changes or takes over.
 struct MemberArgument {
@@ -40,3 +42,5 @@ IDispatch* GetMemberObject(IDispatch* target, DISPID memberId, WORD kind, const 
 
 // Drops the intermediate object of a member chain; null needs nothing.
 void ReleaseMemberObject(IDispatch* object);
+
+}  // namespace automation

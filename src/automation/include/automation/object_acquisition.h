@@ -7,6 +7,8 @@
 #include "automation/dispatch_ref.h"
 #include "platform.h"
 
+namespace automation {
+
 // The longest ProgID handed to the platform, in bytes.
 inline constexpr uint32_t kMaxProgIdBytes = 39;
 
@@ -20,3 +22,5 @@ void GetRunningObject(DispatchRef& reference, AnsiText progId, REFIID interfaceI
 // The reference releases what it held, then holds the requested interface of
 // a new instance of the ProgID's class (consumed), or is empty.
 void CreateServerObject(DispatchRef& reference, AnsiText progId, REFIID interfaceId);
+
+}  // namespace automation

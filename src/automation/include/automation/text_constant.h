@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace automation {
+
 template <size_t LiteralSize>
 struct StoredText {
   static_assert(LiteralSize >= 1 && LiteralSize - 1 <= 0xFFFF, "a text constant holds at most 65535 bytes");
@@ -35,3 +37,5 @@ class TextConstant {
  private:
   const unsigned char* record_;
 };
+
+}  // namespace automation

@@ -8,6 +8,8 @@
 #include "automation/dispatch_ref.h"
 #include "platform.h"
 
+namespace automation {
+
 // Releases what the slot holds (VariantClear); a failure is of no use to the
 // caller and is ignored.
 void ClearValue(VARIANT& slot);
@@ -21,3 +23,5 @@ void StoreText(VARIANT& slot, AnsiText text);
 // through the requested interface, or is empty: when the slot holds no object,
 // or the object lacks the interface. The slot keeps its own reference.
 void AssignObjectFromValue(DispatchRef& reference, const VARIANT& slot, REFIID interfaceId);
+
+}  // namespace automation

@@ -6,6 +6,8 @@
 #include "numtext/mask_digits.h"
 #include "numtext/mask_template.h"
 
+namespace numtext {
+
 // The longest text a mask can give: every item shows at most one character,
 // except the place that shows all remaining digits and the exponent place
 // that shows the rest of the exponent; a ',' comes at most once per three
@@ -17,4 +19,6 @@ inline constexpr int kLongestFormattedText =
 // the value, gives its plain number text. The mask is released on every
 // path. When the result cannot be allocated it is the empty text and error 7
 // is recorded in errors.
-AnsiText FormatNumber(long double value, AnsiText mask, ErrorState& errors);
+automation::AnsiText FormatNumber(long double value, automation::AnsiText mask, automation::ErrorState& errors);
+
+}  // namespace numtext

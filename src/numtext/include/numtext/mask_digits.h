@@ -4,6 +4,8 @@
 
 #include "numtext/mask_template.h"
 
+namespace numtext {
+
 // DecimalDigits is asked for this many; only the first 19 carry digits, and
 // every digit after them is '0', as far as any mask reaches.
 inline constexpr int kRawDigitCount = 4932;
@@ -26,3 +28,5 @@ struct MaskDigits {
 };
 
 MaskDigits PrepareMaskDigits(long double value, const MaskTemplate& maskTemplate);
+
+}  // namespace numtext

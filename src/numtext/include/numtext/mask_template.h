@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace numtext {
+
 // A section compiles at most this many characters, so it never holds more
 // items; the rest of a longer section is ignored.
 inline constexpr int kMaxMaskItems = 5000;
@@ -30,3 +32,5 @@ struct MaskTemplate {
   ExponentMode exponentMode = ExponentMode::kNone;
   int exponentSplit = 0;   // items up to and including the exponent's 'E'
 };
+
+}  // namespace numtext

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace numtext {
+
 struct RandomGenerator {
   uint32_t seed = 0xFFFFFFFFu;  // advanced once per draw
   int32_t lastOutput = -1;      // seed after the latest advance, shifted right by one
@@ -24,3 +26,5 @@ int32_t RandomInRange(RandomGenerator& generator, int32_t a, int32_t b);
 
 // RandomInRange on the process-wide generator.
 int32_t RandomInRange(int32_t a, int32_t b);
+
+}  // namespace numtext
