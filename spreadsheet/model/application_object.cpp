@@ -10,14 +10,15 @@ namespace model {
 namespace {
 
 constexpr Member<ApplicationObject> kTable[] = {
-    {{"Visible", 0x22E, kGet, 0, 0}, &ApplicationObject::GetVisible},
-    {{"Visible", 0x22E, kPut, 0, 0}, &ApplicationObject::PutVisible},
-    {{"Workbooks", 0x23C, kGet, 0, 0}, &ApplicationObject::GetWorkbooks},
-    {{"ActiveWindow", 0x2F7, kGet, 0, 0}, &ApplicationObject::GetActiveWindow},
-    {{"ActiveWorkbook", 0x134, kGet, 0, 0}, &ApplicationObject::GetActiveWorkbook},
-    {{"ActiveSheet", 0x133, kGet, 0, 0}, &ApplicationObject::GetActiveSheet},
-    {{"Quit", 0x12E, kMethod, 0, 0}, &ApplicationObject::Quit},
-    {{"Name", 0x6E, kGet, 0, 0}, &ApplicationObject::GetName},
+    {{"Visible", 0x22E, kGet, {}, VT_BOOL}, &ApplicationObject::GetVisible},
+    {{"Visible", 0x22E, kPut, {}, VT_BOOL}, &ApplicationObject::PutVisible},
+    {{"Workbooks", 0x23C, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetWorkbooks},
+    {{"ActiveWindow", 0x2F7, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveWindow},
+    {{"ActiveWorkbook", 0x134, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveWorkbook},
+    {{"ActiveSheet", 0x133, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveSheet},
+    {{"Quit", 0x12E, kMethod, {}, VT_EMPTY}, &ApplicationObject::Quit},
+    {{"Name", 0x6E, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
+    {{"_Default", kDefaultMember, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
 };
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The IUnknown and IDispatch of every automation object of the server. An
-// object names its dispatch table (`kMembers`) and its trace name
-// (`TraceName()`); Invoke looks the member up in the table and runs its
-// handler once the call has passed the contract checks.
+// object names its member table (`kMembers`) and its trace name
+// (`TraceName()`); names and calls are resolved in the table, and a member's
+// handler runs once the call has passed the contract checks.
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <span>
@@ -63,30 +62,17 @@ class DispatchObject : public IDispatch {
     return DISP_E_BADINDEX;
   }
 
-  // The first name is a member's; the others would be its parameters' names,
-  // and no member has named parameters.
+  // The first name is a member's, the others its parameters'.
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT nameCount, LCID,
                                           DISPID* ids) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (nameCount == 0) return S_OK;
     if (names == nullptr || ids == nullptr) return E_INVALIDARG;
-    for (UINT i = 0; i < nameCount; ++i) ids[i] = DISPID_UNKNOWN;
-    try {
-      for (const auto& row : Object::kMembers) {
-        if (NameMatches(row.shape.name, names[0])) ids[0] = row.shape.id;
-      }
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return (ids[0] == DISPID_UNKNOWN || nameCount > 1) ? DISP_E_UNKNOWNNAME : S_OK;
+    return IdsOfNames(MemberShapes::Of(Object::kMembers), names, nameCount, ids);
   }
 
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD kind, DISPPARAMS* params,
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID locale, WORD kind, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
-    auto found = std::ranges::find_if(Object::kMembers, [&](const Member<Object>& candidate) {
-      return candidate.shape.id == member && ServesKind(candidate.shape, kind);
-    });
-    const Member<Object>* row = found != Object::kMembers.end() ? &*found : nullptr;
     auto* self = static_cast<Object*>(this);
     ConversationTrace* trace = application_->server->trace.get();
     std::u16string name;
@@ -95,9 +81,10 @@ class DispatchObject : public IDispatch {
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
-    return InvokeChecked({member, &riid, kind, params, result, exception, argumentError},
-                         row != nullptr ? &row->shape : nullptr,
-                         [&](MemberCall& call) { return (self->*(row->handler))(call); }, trace, name);
+    return InvokeChecked({member, &riid, locale, kind, params, result, exception, argumentError},
+                         MemberShapes::Of(Object::kMembers),
+                         [self](std::size_t row, MemberCall& call) { return (self->*(Object::kMembers[row].handler))(call); },
+                         trace, name);
   }
 
  protected:

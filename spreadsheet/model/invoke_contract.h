@@ -1,8 +1,10 @@
-// IDispatch::Invoke by its documented contract, for any dispatch table: the
-// checks every call passes before its member's handler runs, and the
+// IDispatch::Invoke by its documented contract, for any member table: the
+// checks every call passes before its member's handler runs, arguments bound
+// to parameters by position and by name, default-member forwarding, and the
 // conversation trace line written when it returns.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -16,6 +18,7 @@ namespace model {
 struct InvokeRequest {
   DISPID member;
   const IID* riid;
+  LCID locale;
   WORD kind;
   DISPPARAMS* params;
   VARIANT* result;
@@ -23,14 +26,12 @@ struct InvokeRequest {
   UINT* argumentError;
 };
 
-// `row` is the table row serving the member and kind, null when none does.
-// A malformed call fails before `handler` runs, so it changes nothing. With a
-// trace, the call is recorded under `objectName`.
-HRESULT InvokeChecked(const InvokeRequest& request, const MemberShape* row,
-                      const std::function<HRESULT(MemberCall&)>& handler, ConversationTrace* trace,
-                      std::u16string_view objectName);
+// Runs the handler of row `row` of the table.
+using RunMember = std::function<HRESULT(std::size_t row, MemberCall& call)>;
 
-// Whether a client's member name is this one, ignoring ASCII case.
-bool NameMatches(const char* name, const OLECHAR* candidate);
+// A malformed call fails before any handler runs, so it changes nothing.
+// With a trace, the call is recorded under `objectName`.
+HRESULT InvokeChecked(const InvokeRequest& request, const MemberShapes& shapes, const RunMember& run,
+                      ConversationTrace* trace, std::u16string_view objectName);
 
 }  // namespace model

@@ -25,21 +25,28 @@ void SetResult(VARIANT* result, VARTYPE type) {
 
 }  // namespace
 
+bool MemberCall::Given(unsigned k) const { return !IsMissing(Argument(k)); }
+
 HRESULT MemberCall::ReadInteger(unsigned k, int32_t& value) {
   HRESULT hr = model::ReadInteger(Argument(k), value);
-  return FAILED(hr) ? Blame(ArgumentSlot(k), hr) : S_OK;
+  return FAILED(hr) ? BlameArgument(k, hr) : S_OK;
 }
 
 HRESULT MemberCall::ReadText(unsigned k, std::u16string& value) {
   HRESULT hr = model::ReadText(Argument(k), value);
-  return FAILED(hr) ? Blame(ArgumentSlot(k), hr) : S_OK;
+  return FAILED(hr) ? BlameArgument(k, hr) : S_OK;
+}
+
+HRESULT MemberCall::ReadBoolean(unsigned k, bool& value) {
+  HRESULT hr = model::ReadBoolean(Argument(k), value);
+  return FAILED(hr) ? BlameArgument(k, hr) : S_OK;
 }
 
 HRESULT MemberCall::ReadIndex(unsigned k, int32_t low, int32_t high, int32_t& index) {
   HRESULT hr = ReadInteger(k, index);
   // A number too large for an integer is as much outside as any other.
   if (hr == DISP_E_OVERFLOW || (SUCCEEDED(hr) && (index < low || index > high)))
-    return Blame(ArgumentSlot(k), DISP_E_BADINDEX);
+    return BlameArgument(k, DISP_E_BADINDEX);
   return hr;
 }
 
@@ -48,7 +55,7 @@ HRESULT MemberCall::ReadItem(unsigned k, const std::vector<std::u16string>& name
     std::u16string name;
     if (HRESULT hr = ReadText(k, name); FAILED(hr)) return hr;
     auto found = std::ranges::find_if(names, [&](const std::u16string& candidate) { return SameName(candidate, name); });
-    if (found == names.end()) return Blame(ArgumentSlot(k), DISP_E_BADINDEX);
+    if (found == names.end()) return BlameArgument(k, DISP_E_BADINDEX);
     position = static_cast<std::size_t>(found - names.begin());
     return S_OK;
   }
@@ -76,6 +83,16 @@ HRESULT MemberCall::Raise(std::u16string_view description, HRESULT code) {
     exception_->scode = code;
   }
   return DISP_E_EXCEPTION;
+}
+
+HRESULT MemberCall::RefuseGivenFrom(unsigned first) {
+  for (unsigned k = first; k < arguments_.size(); ++k) {
+    if (Given(k)) {
+      Raise(u"This argument is not supported.", E_NOTIMPL);
+      return BlameArgument(k, DISP_E_EXCEPTION);
+    }
+  }
+  return S_OK;
 }
 
 HRESULT MemberCall::ReturnObject(ComPtr<IDispatch> object) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,22 +18,33 @@ namespace model {
 
 // The source an EXCEPINFO names, and the application's Name.
 inline constexpr std::u16string_view kApplicationName = u"Microsoft Excel";
+// The scode of a failed operation ("Application-defined or object-defined error").
+inline constexpr HRESULT kApplicationError = static_cast<HRESULT>(0x800A03EC);
+
+// An argument bound to its parameter, and the rgvarg index that puArgErr
+// names for it (none for one the client left out).
+struct BoundArgument {
+  const VARIANT* value = nullptr;
+  std::optional<UINT> slot;
+};
 
 class MemberCall {
  public:
-  // `params` has passed the contract checks: for a put, rgvarg[0] is the value.
-  MemberCall(const DISPPARAMS& params, bool put, VARIANT* result, EXCEPINFO* exception)
-      : params_(params), result_(put ? nullptr : result), exception_(exception) {}
+  // One argument for each of the member's parameters, in their order; an
+  // omitted one is missing (VT_ERROR DISP_E_PARAMNOTFOUND) or its default.
+  // `value` is a put's value, null for other calls.
+  MemberCall(std::span<const BoundArgument> arguments, const VARIANT* value, VARIANT* result, EXCEPINFO* exception)
+      : arguments_(arguments), value_(value), result_(result), exception_(exception) {}
 
-  // Positional arguments, the value of a put not counted.
-  unsigned ArgumentCount() const { return params_.cArgs - params_.cNamedArgs; }
-  // The k-th positional argument, the first being 0.
-  const VARIANT& Argument(unsigned k) const { return params_.rgvarg[ArgumentSlot(k)]; }
-  const VARIANT& Value() const { return params_.rgvarg[0]; }
+  const VARIANT& Argument(unsigned k) const { return *arguments_[k].value; }
+  // Whether the client gave the k-th argument.
+  bool Given(unsigned k) const;
+  const VARIANT& Value() const { return *value_; }
 
   // Readers that blame the argument (puArgErr) when it cannot be used.
   HRESULT ReadInteger(unsigned k, int32_t& value);
   HRESULT ReadText(unsigned k, std::u16string& value);
+  HRESULT ReadBoolean(unsigned k, bool& value);
   // An integer from `low` to `high`; DISP_E_BADINDEX otherwise.
   HRESULT ReadIndex(unsigned k, int32_t low, int32_t high, int32_t& index);
   // A collection's item by 1-based position or by name, ignoring ASCII case;
@@ -41,16 +53,19 @@ class MemberCall {
   HRESULT ReadValueBoolean(bool& value);
   HRESULT ReadValueCell(xls::CellValue& value);
 
-  // The rgvarg index of a positional argument, as puArgErr names it.
-  UINT ArgumentSlot(unsigned k) const { return params_.cArgs - 1 - k; }
-  HRESULT Blame(UINT slot, HRESULT error) {
+  HRESULT Blame(std::optional<UINT> slot, HRESULT error) {
     blamed_ = slot;
     return error;
   }
+  HRESULT BlameArgument(unsigned k, HRESULT error) { return Blame(arguments_[k].slot, error); }
   std::optional<UINT> Blamed() const { return blamed_; }
 
-  // Fails with DISP_E_EXCEPTION, the cause described in EXCEPINFO.
-  HRESULT Raise(std::u16string_view description, HRESULT code = E_FAIL);
+  // Fails with DISP_E_EXCEPTION, the cause described in EXCEPINFO; the
+  // application's own code for a failed operation unless another is given.
+  HRESULT Raise(std::u16string_view description, HRESULT code = kApplicationError);
+  // Refuses the first argument from `first` on that the client gave, for
+  // parameters the server does not act on, rather than ignore it.
+  HRESULT RefuseGivenFrom(unsigned first);
 
   // Results; with no result slot an object is released at once.
   HRESULT ReturnObject(ComPtr<IDispatch> object);
@@ -61,7 +76,8 @@ class MemberCall {
   HRESULT ReturnCell(const xls::CellValue& value);
 
  private:
-  const DISPPARAMS& params_;
+  std::span<const BoundArgument> arguments_;
+  const VARIANT* value_;
   VARIANT* result_;
   EXCEPINFO* exception_;
   std::optional<UINT> blamed_;

@@ -4,9 +4,13 @@
 
 #include "documents.h"
 #include "member_call.h"
+#include "member_table.h"
 #include "model/server_settings.h"
 
 namespace model {
+
+// EnableChanges only decides whether a user may change margins in the preview.
+inline constexpr Parameter kPrintPreviewParameters[] = {Optional("EnableChanges")};
 
 HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet);
 

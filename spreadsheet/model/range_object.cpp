@@ -1,5 +1,10 @@
 #include "range_object.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "argument_values.h"
+
 namespace model {
 namespace {
 
@@ -21,13 +26,30 @@ xls::CellRef RefOf(int32_t row, int32_t column) {
   return {static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)};
 }
 
+// "C" or "iv" as a column number, "XFD" of a larger sheet too; 0 for a text
+// that is no column name.
+int32_t ColumnNumber(const std::u16string& letters) {
+  if (letters.empty() || letters.size() > 3) return 0;
+  int32_t column = 0;
+  for (char16_t unit : letters) {
+    char16_t upper = (unit >= u'a' && unit <= u'z') ? unit - u'a' + u'A' : unit;
+    if (upper < u'A' || upper > u'Z') return 0;
+    column = column * 26 + (upper - u'A' + 1);
+  }
+  return column;
+}
+
+constexpr Parameter kItemParameters[] = {Required("RowIndex"), Optional("ColumnIndex")};
+constexpr Parameter kValueParameters[] = {Optional("RangeValueDataType")};
+constexpr Parameter kDefaultParameters[] = {Optional("RowIndex"), Optional("ColumnIndex")};
+
 constexpr Member<RangeObject> kTable[] = {
-    {{"Item", 0xAA, kGet, 2, 2}, &RangeObject::GetItem},
-    {{"Item", 0xAA, kPut, 2, 2}, &RangeObject::PutItem},
-    {{"Value", 0x6, kGet, 0, 0}, &RangeObject::GetValue},
-    {{"Value", 0x6, kPut, 0, 0}, &RangeObject::PutValue},
-    {{"_Default", DISPID_VALUE, kGet, 0, 2}, &RangeObject::GetDefault},
-    {{"_Default", DISPID_VALUE, kPut, 0, 2}, &RangeObject::PutDefault},
+    {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &RangeObject::GetItem},
+    {{"Item", 0xAA, kPut, kItemParameters, VT_VARIANT}, &RangeObject::PutItem},
+    {{"Value", 0x6, kGet, kValueParameters, VT_VARIANT}, &RangeObject::GetValue},
+    {{"Value", 0x6, kPut, kValueParameters, VT_VARIANT}, &RangeObject::PutValue},
+    {{"_Default", kDefaultMember, kGet, kDefaultParameters, VT_VARIANT}, &RangeObject::GetDefault},
+    {{"_Default", kDefaultMember, kPut, kDefaultParameters, VT_VARIANT}, &RangeObject::PutDefault},
 };
 
 }  // namespace
@@ -41,12 +63,37 @@ std::u16string RangeObject::TraceName() const {
   return name;
 }
 
+// A column given as letters counts from the range's first column as a
+// number would, so Cells(2, "C") is C2.
+HRESULT RangeObject::ReadColumnIndex(MemberCall& call, int32_t& column) const {
+  int32_t low = 2 - area_.firstColumn, high = kSheetColumns + 1 - area_.firstColumn;
+  if (IsText(call.Argument(1))) {
+    std::u16string letters;
+    if (HRESULT hr = call.ReadText(1, letters); FAILED(hr)) return hr;
+    column = ColumnNumber(letters);
+    if (column != 0) return column <= high ? S_OK : call.BlameArgument(1, DISP_E_BADINDEX);
+  }
+  return call.ReadIndex(1, low, high, column);
+}
+
+// With a row and a column, the cell they name counted from the range's first
+// cell; with one index, the range's cells counted along its rows.
 HRESULT RangeObject::ReadItemCell(MemberCall& call, xls::CellRef& cell) const {
   int32_t row = 0;
   int32_t column = 0;
-  if (HRESULT hr = call.ReadIndex(0, 2 - area_.firstRow, kSheetRows + 1 - area_.firstRow, row); FAILED(hr)) return hr;
-  if (HRESULT hr = call.ReadIndex(1, 2 - area_.firstColumn, kSheetColumns + 1 - area_.firstColumn, column); FAILED(hr))
-    return hr;
+  if (!call.Given(1)) {
+    int64_t cells = static_cast<int64_t>(area_.rows) * area_.columns;
+    int32_t index = 0;
+    if (HRESULT hr = call.ReadIndex(0, 1, static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)), index);
+        FAILED(hr))
+      return hr;
+    row = (index - 1) / area_.columns + 1;
+    column = (index - 1) % area_.columns + 1;
+  } else {
+    if (HRESULT hr = call.ReadIndex(0, 2 - area_.firstRow, kSheetRows + 1 - area_.firstRow, row); FAILED(hr))
+      return hr;
+    if (HRESULT hr = ReadColumnIndex(call, column); FAILED(hr)) return hr;
+  }
   cell = RefOf(area_.firstRow + row - 1, area_.firstColumn + column - 1);
   return S_OK;
 }
@@ -84,6 +131,16 @@ HRESULT RangeObject::PutItem(MemberCall& call) {
 }
 
 HRESULT RangeObject::GetValue(MemberCall& call) {
+  if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
+  return ReadValue(call);
+}
+
+HRESULT RangeObject::PutValue(MemberCall& call) {
+  if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
+  return WriteValue(call);
+}
+
+HRESULT RangeObject::ReadValue(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
   if (!area_.IsOneCell()) return call.Raise(u"Only the Value of a single cell can be read.");
@@ -91,26 +148,23 @@ HRESULT RangeObject::GetValue(MemberCall& call) {
   return call.ReturnCell(found != sheet->data.cells.end() ? found->second : xls::CellValue());
 }
 
-HRESULT RangeObject::PutValue(MemberCall& call) {
+HRESULT RangeObject::WriteValue(MemberCall& call) {
   if (!sheet_.Lock()) return call.Raise(kClosedDocument);
   if (!area_.IsOneCell()) return call.Raise(u"Only the Value of a single cell can be written.");
   return StoreValue(call, RefOf(area_.firstRow, area_.firstColumn));
 }
 
+// A column alone names no cell.
 HRESULT RangeObject::GetDefault(MemberCall& call) {
-  switch (call.ArgumentCount()) {
-    case 0: return GetValue(call);
-    case 2: return GetItem(call);
-    default: return DISP_E_BADPARAMCOUNT;
-  }
+  if (call.Given(0)) return GetItem(call);
+  if (call.Given(1)) return call.BlameArgument(1, DISP_E_PARAMNOTOPTIONAL);
+  return ReadValue(call);
 }
 
 HRESULT RangeObject::PutDefault(MemberCall& call) {
-  switch (call.ArgumentCount()) {
-    case 0: return PutValue(call);
-    case 2: return PutItem(call);
-    default: return DISP_E_BADPARAMCOUNT;
-  }
+  if (call.Given(0)) return PutItem(call);
+  if (call.Given(1)) return call.BlameArgument(1, DISP_E_PARAMNOTOPTIONAL);
+  return WriteValue(call);
 }
 
 }  // namespace model

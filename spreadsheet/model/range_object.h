@@ -46,6 +46,10 @@ class RangeObject final : public DispatchObject<RangeObject> {
   // The cell that Item's row and column (the first two arguments) name,
   // counted from the range's first cell.
   HRESULT ReadItemCell(MemberCall& call, xls::CellRef& cell) const;
+  HRESULT ReadColumnIndex(MemberCall& call, int32_t& column) const;
+  // Value of the one cell the range is, whatever arguments the call has.
+  HRESULT ReadValue(MemberCall& call);
+  HRESULT WriteValue(MemberCall& call);
   HRESULT StoreValue(MemberCall& call, xls::CellRef cell);
 
   DocumentRef<Sheet> sheet_;

@@ -24,11 +24,37 @@ HRESULT CodeOf(xls::SaveError error) {
   return E_FAIL;
 }
 
+
+// The formats an Excel 97 workbook is written as: xlWorkbookNormal and xlExcel8.
+constexpr int32_t kWorkbookNormal = -4143;
+constexpr int32_t kExcel8 = 56;
+
+HRESULT CheckFileFormat(MemberCall& call) {
+  if (!call.Given(1)) return S_OK;
+  int32_t format = 0;
+  if (HRESULT hr = call.ReadInteger(1, format); FAILED(hr)) return hr;
+  if (format == kWorkbookNormal || format == kExcel8) return S_OK;
+  call.Raise(u"This file format is not supported.", E_NOTIMPL);
+  return call.BlameArgument(1, DISP_E_EXCEPTION);
+}
+
+std::u16string OwnFileName(const Workbook& workbook) {
+  std::u16string name = workbook.Name();
+  if (name.find(u'.') == std::u16string::npos) name += u".xls";
+  return name;
+}
+
 }  // namespace
 
 HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook) {
+  if (HRESULT hr = CheckFileFormat(call); FAILED(hr)) return hr;
+  if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
   std::u16string name;
-  if (HRESULT hr = call.ReadText(0, name); FAILED(hr)) return hr;
+  if (!call.Given(0)) {
+    name = OwnFileName(workbook);
+  } else if (HRESULT hr = call.ReadText(0, name); FAILED(hr)) {
+    return hr;
+  }
   if (name.empty()) return call.Raise(u"SaveAs needs a file name.", E_INVALIDARG);
   // The system would end the name at the zero and write a file the call did not name.
   if (name.find(u'\0') != std::u16string::npos)

@@ -9,11 +9,11 @@ namespace model {
 namespace {
 
 constexpr Member<WorkbookObject> kTable[] = {
-    {{"Worksheets", 0x1EE, kGet, 0, 0}, &WorkbookObject::GetWorksheets},
-    {{"SaveAs", 0x11C, kMethod, 1, 1}, &WorkbookObject::SaveAs},
-    {{"PrintPreview", 0x119, kMethod, 0, 0}, &WorkbookObject::PrintPreview},
-    {{"Close", 0x115, kMethod, 0, 0}, &WorkbookObject::Close},
-    {{"Name", 0x6E, kGet, 0, 0}, &WorkbookObject::GetName},
+    {{"Worksheets", 0x1EE, kGet, {}, VT_DISPATCH}, &WorkbookObject::GetWorksheets},
+    {{"SaveAs", 0x11C, kMethod, kWorkbookSaveAsParameters, VT_EMPTY}, &WorkbookObject::SaveAs},
+    {{"PrintPreview", 0x119, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorkbookObject::PrintPreview},
+    {{"Close", 0x115, kMethod, kCloseParameters, VT_EMPTY}, &WorkbookObject::Close},
+    {{"Name", 0x6E, kGet, {}, VT_BSTR}, &WorkbookObject::GetName},
 };
 
 }  // namespace
@@ -42,10 +42,14 @@ HRESULT WorkbookObject::PrintPreview(MemberCall& call) {
   return S_OK;
 }
 
-// Closing discards what is unsaved, as closing without a prompt does.
 HRESULT CloseWorkbook(MemberCall& call, Documents& documents, const DocumentRef<Workbook>& workbook) {
   auto open = workbook.Lock();
   if (!open) return call.Raise(kClosedDocument);
+  bool saveChanges = false;
+  if (call.Given(0)) {
+    if (HRESULT hr = call.ReadBoolean(0, saveChanges); FAILED(hr)) return hr;
+  }
+  if (HRESULT hr = call.RefuseGivenFrom(saveChanges ? 0 : 1); FAILED(hr)) return hr;
   documents.Close(*open);
   return S_OK;
 }

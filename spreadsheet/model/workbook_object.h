@@ -24,7 +24,12 @@ class WorkbookObject final : public DispatchObject<WorkbookObject> {
   DocumentRef<Workbook> workbook_;
 };
 
-// Closes a workbook, as its Close and its window's Close do.
+// Close of a workbook and of its window.
+inline constexpr Parameter kCloseParameters[] = {Optional("SaveChanges"), Optional("Filename"),
+                                                 Optional("RouteWorkbook")};
+
+// Closes a workbook, as its Close and its window's Close do, discarding what
+// is unsaved; asking to save the changes is refused.
 HRESULT CloseWorkbook(MemberCall& call, Documents& documents, const DocumentRef<Workbook>& workbook);
 
 }  // namespace model

@@ -6,11 +6,14 @@ namespace model {
 
 namespace {
 
+constexpr Parameter kAddParameters[] = {Optional("Template")};
+constexpr Parameter kItemParameters[] = {Required("Index")};
+
 constexpr Member<WorkbooksObject> kTable[] = {
-    {{"Add", 0xB5, kMethod, 0, 0}, &WorkbooksObject::Add},
-    {{"Count", 0x76, kGet, 0, 0}, &WorkbooksObject::GetCount},
-    {{"Item", 0xAA, kGet, 1, 1}, &WorkbooksObject::GetItem},
-    {{"_Default", DISPID_VALUE, kGet, 1, 1}, &WorkbooksObject::GetItem},
+    {{"Add", 0xB5, kMethod, kAddParameters, VT_DISPATCH}, &WorkbooksObject::Add},
+    {{"Count", 0x76, kGet, {}, VT_I4}, &WorkbooksObject::GetCount},
+    {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
+    {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
 };
 
 }  // namespace
@@ -18,6 +21,7 @@ constexpr Member<WorkbooksObject> kTable[] = {
 const std::span<const Member<WorkbooksObject>> WorkbooksObject::kMembers = kTable;
 
 HRESULT WorkbooksObject::Add(MemberCall& call) {
+  if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
   return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), Application().documents.AddWorkbook()));
 }
 

@@ -9,10 +9,10 @@ namespace model {
 namespace {
 
 constexpr Member<WorksheetObject> kTable[] = {
-    {{"Cells", 0xEE, kGet, 0, 0}, &WorksheetObject::GetCells},
-    {{"PrintPreview", 0x119, kMethod, 0, 0}, &WorksheetObject::PrintPreview},
-    {{"SaveAs", 0x11C, kMethod, 1, 1}, &WorksheetObject::SaveAs},
-    {{"Name", 0x6E, kGet, 0, 0}, &WorksheetObject::GetName},
+    {{"Cells", 0xEE, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCells},
+    {{"PrintPreview", 0x119, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorksheetObject::PrintPreview},
+    {{"SaveAs", 0x11C, kMethod, kSheetSaveAsParameters, VT_EMPTY}, &WorksheetObject::SaveAs},
+    {{"Name", 0x6E, kGet, {}, VT_BSTR}, &WorksheetObject::GetName},
 };
 
 }  // namespace

@@ -6,11 +6,14 @@ namespace model {
 
 namespace {
 
+constexpr Parameter kAddParameters[] = {Optional("Before"), Optional("After"), Optional("Count"), Optional("Type")};
+constexpr Parameter kItemParameters[] = {Required("Index")};
+
 constexpr Member<WorksheetsObject> kTable[] = {
-    {{"Add", 0xB5, kMethod, 0, 0}, &WorksheetsObject::Add},
-    {{"Count", 0x76, kGet, 0, 0}, &WorksheetsObject::GetCount},
-    {{"Item", 0xAA, kGet, 1, 1}, &WorksheetsObject::GetItem},
-    {{"_Default", DISPID_VALUE, kGet, 1, 1}, &WorksheetsObject::GetItem},
+    {{"Add", 0xB5, kMethod, kAddParameters, VT_DISPATCH}, &WorksheetsObject::Add},
+    {{"Count", 0x76, kGet, {}, VT_I4}, &WorksheetsObject::GetCount},
+    {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
+    {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
 };
 
 }  // namespace
@@ -20,6 +23,7 @@ const std::span<const Member<WorksheetsObject>> WorksheetsObject::kMembers = kTa
 HRESULT WorksheetsObject::Add(MemberCall& call) {
   auto workbook = workbook_.Lock();
   if (!workbook) return call.Raise(kClosedDocument);
+  if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
   return call.ReturnObject(MakeObject<WorksheetObject>(SharedApplication(), workbook->AddSheet()));
 }
 
