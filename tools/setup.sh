@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: the union of the lists in
 # tools/packages/*.txt (one package a line, '#' starts a comment). As root it
-# runs apt-get; for anyone else it prints the exact command and stops.
+# runs apt-get; for anyone else it prints the exact command and stops. Then it
+# fetches the npm packages of tools/npm into tools/npm/node_modules.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,22 +13,36 @@ for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-needs_i386=0
-for package in "${missing[@]}"; do [[ "$package" == *:i386 ]] && needs_i386=1; done
+install_missing() {
+  needs_i386=0
+  for package in "${missing[@]}"; do [[ "$package" == *:i386 ]] && needs_i386=1; done
 
-if [[ $(id -u) -ne 0 ]]; then
-  echo "These packages are missing; install them as root with:" >&2
-  [[ $needs_i386 -eq 1 ]] && echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "These packages are missing; install them as root with:" >&2
+    [[ $needs_i386 -eq 1 ]] && echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+
+  echo "Installing: ${missing[*]}"
+  if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}"
+}
+[[ ${#missing[@]} -eq 0 ]] || install_missing
+
+# npm comes with some builds of nodejs, with Debian's as a package of its own.
+if ! command -v npm >/dev/null; then
+  missing=(npm)
+  install_missing
 fi
 
-echo "Installing: ${missing[*]}"
-if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+# SheetJS, one of the readers the tests and benchmarks run, from the npm registry into
+# tools/npm/node_modules at the version its lock file pins.
+if [[ ! -f tools/npm/node_modules/xlsx/package.json ]]; then
+  (cd tools/npm && npm ci --no-audit --no-fund --loglevel=error)
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}"

@@ -41,10 +41,11 @@ std::shared_ptr<Sheet> Workbook::AddSheet() {
   return sheet;
 }
 
-xls::WorkbookData Workbook::Contents() const {
-  xls::WorkbookData contents;
+xls::WorkbookView Workbook::Contents() const {
+  xls::WorkbookView contents;
+  contents.properties.created = created_;
   contents.sheets.reserve(sheets_.size());
-  for (const auto& sheet : sheets_) contents.sheets.push_back(sheet->data);
+  for (const auto& sheet : sheets_) contents.sheets.push_back(&sheet->data);
   return contents;
 }
 

@@ -4,6 +4,7 @@
 // weak reference, so a closed workbook simply stops existing for them.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -37,8 +38,9 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   // the new sheet goes before the active one and becomes active.
   std::shared_ptr<Sheet> AddSheet();
 
-  // The cell data of every sheet in tab order, as the file writer takes it.
-  xls::WorkbookData Contents() const;
+  // The cell data of every sheet in tab order, as the file writer takes it, left in place, and
+  // when the workbook was made; the saver fills in the other properties.
+  xls::WorkbookView Contents() const;
 
  private:
   std::shared_ptr<Sheet> NewSheet();
@@ -47,6 +49,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::vector<std::shared_ptr<Sheet>> sheets_;
   std::size_t active_ = 0;
   int sheetsMade_ = 0;
+  std::chrono::system_clock::time_point created_ = std::chrono::system_clock::now();
 };
 
 // The application's documents: its open workbooks and which one is active.

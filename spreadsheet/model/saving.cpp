@@ -1,8 +1,10 @@
 #include "saving.h"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
+#include "user_name.h"
 #include "xls/save_workbook.h"
 #include "xls/utf8_text.h"
 
@@ -66,7 +68,11 @@ HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workboo
     return call.Raise(u"The file name is not valid text.", E_INVALIDARG);
   }
   if (file.is_relative()) file = settings.workingFolder / file;
-  xls::SaveResult saved = xls::SaveWorkbook(workbook.Contents(), file);
+  xls::WorkbookView contents = workbook.Contents();
+  contents.properties.application = kApplicationName;
+  contents.properties.author = CurrentUserName();
+  contents.properties.saved = std::chrono::system_clock::now();
+  xls::SaveResult saved = xls::SaveWorkbook(contents, file);
   if (!saved.ok()) return call.Raise(xls::Utf16FromUtf8(saved.message), CodeOf(saved.error));
   workbook.Rename(file.filename().u16string());
   return S_OK;

@@ -16,6 +16,8 @@
 namespace xls {
 namespace {
 
+using Pieces = std::span<const std::span<const std::uint8_t>>;
+
 std::atomic<unsigned> temporary_counter{0};
 
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
@@ -62,7 +64,7 @@ SaveResult SystemFailure(const std::filesystem::path& target, const std::string&
   return Failure(ErrorFromSystem(code), target, step + " (system error " + std::to_string(code) + ")");
 }
 
-SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
   std::filesystem::path temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   while (file == INVALID_HANDLE_VALUE) {
@@ -78,11 +80,13 @@ SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const s
     DeleteFileW(temporary.c_str());
     return failure;
   };
-  for (std::size_t done = 0; done < bytes.size();) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return abandon("cannot write");
-    done += written;
+  for (std::span<const std::uint8_t> bytes : pieces) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+      DWORD written = 0;
+      if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return abandon("cannot write");
+      done += written;
+    }
   }
   if (!FlushFileBuffers(file)) return abandon("cannot flush");
   HANDLE closing = file;
@@ -126,7 +130,7 @@ SaveResult SystemFailure(const std::filesystem::path& target, const std::string&
   return Failure(ErrorFromSystem(code), target, step + ": " + std::strerror(code));
 }
 
-SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
   std::filesystem::path folder = FolderOf(target);
   std::filesystem::path temporary;
   int fd = -1;
@@ -141,14 +145,16 @@ SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const s
     unlink(temporary.c_str());
     return failure;
   };
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return abandon("cannot write");
+  for (std::span<const std::uint8_t> bytes : pieces) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        if (written == 0) errno = ENOSPC;
+        return abandon("cannot write");
+      }
+      done += static_cast<std::size_t>(written);
     }
-    done += static_cast<std::size_t>(written);
   }
   if (fsync(fd) != 0) return abandon("cannot flush");
   int closing = fd;
@@ -167,12 +173,12 @@ SaveResult WriteAndRename(const std::filesystem::path& target, std::span<const s
 
 }  // namespace
 
-SaveResult ReplaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+SaveResult ReplaceFileAtomically(const std::filesystem::path& target, Pieces pieces) {
   std::error_code error;
   if (std::filesystem::is_directory(target, error)) {
     return Failure(SaveError::kIsAFolder, target, "a folder of that name exists");
   }
-  return WriteAndRename(target, bytes);
+  return WriteAndRename(target, pieces);
 }
 
 }  // namespace xls

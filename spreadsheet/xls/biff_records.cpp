@@ -1,6 +1,7 @@
 #include "biff_records.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace xls {
 
@@ -44,10 +45,46 @@ void WriteBof(ByteBuffer& out, SubstreamKind kind) {
 // EOF: ends a substream, no fields.
 void WriteEof(ByteBuffer& out) { EndRecord(out, BeginRecord(out, 0x000A)); }
 
-// CODEPAGE: cv 1200, the texts of the file are Unicode.
-void WriteCodepage(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x0042);
-  out.U16(1200);
+double StorableNumber(double value) { return std::fpclassify(value) == FP_NORMAL ? value : 0.0; }
+
+void WriteShortRecord(ByteBuffer& out, ShortRecord type, std::uint16_t value) {
+  std::size_t start = BeginRecord(out, static_cast<std::uint16_t>(type));
+  out.U16(value);
+  EndRecord(out, start);
+}
+
+void WriteDoubleRecord(ByteBuffer& out, DoubleRecord type, double value) {
+  std::size_t start = BeginRecord(out, static_cast<std::uint16_t>(type));
+  out.F64(value);
+  EndRecord(out, start);
+}
+
+// INTERFACEEND: closes the interface group, no fields.
+void WriteInterfaceEnd(ByteBuffer& out) { EndRecord(out, BeginRecord(out, 0x00E2)); }
+
+// WRITEACCESS: the name of the user who saved the file (XLUnicodeString), padded with spaces to
+// the record's fixed 112 bytes; a name too long for them is cut between whole characters.
+void WriteWriteAccess(ByteBuffer& out, std::u16string_view user_name) {
+  constexpr std::size_t kDataBytes = 112;
+  constexpr std::size_t kStringHeaderBytes = 3;
+  bool wide = NeedsWideUnits(user_name);
+  std::size_t fit = (kDataBytes - kStringHeaderBytes) / (wide ? 2 : 1);
+  if (user_name.size() > fit) {
+    if (user_name[fit - 1] >= 0xD800 && user_name[fit - 1] < 0xDC00) --fit;
+    user_name = user_name.substr(0, fit);
+  }
+  std::size_t start = BeginRecord(out, 0x005C);
+  out.U16(static_cast<std::uint16_t>(user_name.size()));
+  out.U8(wide ? 1 : 0);
+  WriteUnits(out, user_name, wide);
+  while (out.size() - start - 4 < kDataBytes) out.U8(' ');
+  EndRecord(out, start);
+}
+
+// RRTABID: the revision identifiers of the sheets in tab order, 1 to n.
+void WriteRrTabId(ByteBuffer& out, std::size_t sheet_count) {
+  std::size_t start = BeginRecord(out, 0x013D);
+  for (std::size_t i = 1; i <= sheet_count; ++i) out.U16(static_cast<std::uint16_t>(i));
   EndRecord(out, start);
 }
 
@@ -104,6 +141,33 @@ void WriteXf(ByteBuffer& out, bool style) {
   EndRecord(out, start);
 }
 
+// FORMAT: the eight currency and accounting number formats every workbook carries, by their
+// built-in numbers, in the United States spelling.
+void WriteBuiltInFormats(ByteBuffer& out) {
+  struct BuiltIn {
+    std::uint16_t number;
+    std::u16string_view code;
+  };
+  static constexpr BuiltIn kFormats[] = {
+      {5, u"\"$\"#,##0_);\\(\"$\"#,##0\\)"},
+      {6, u"\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
+      {7, u"\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
+      {8, u"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
+      {42, u"_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)"},
+      {41, u"_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)"},
+      {44, u"_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"},
+      {43, u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
+  };
+  for (const BuiltIn& format : kFormats) {
+    std::size_t start = BeginRecord(out, 0x041E);
+    out.U16(format.number);
+    out.U16(static_cast<std::uint16_t>(format.code.size()));
+    out.U8(0);
+    WriteUnits(out, format.code, false);
+    EndRecord(out, start);
+  }
+}
+
 // STYLE: built-in style (bit 15) on XF 0, style "Normal" (0), outline level 0xFF.
 void WriteNormalStyle(ByteBuffer& out) {
   std::size_t start = BeginRecord(out, 0x0293);
@@ -128,6 +192,81 @@ std::size_t WriteBoundSheet(ByteBuffer& out, std::u16string_view name) {
   return offset_at;
 }
 
+// COUNTRY: the user interface's and the system's country, both the United States (1).
+void WriteCountry(ByteBuffer& out) {
+  std::size_t start = BeginRecord(out, 0x008C);
+  out.U16(1);
+  out.U16(1);
+  EndRecord(out, start);
+}
+
+// INDEX: reserved, first used row, last used row + 1, the file position of DEFCOLWIDTH, the file
+// position of each block's DBCELL; the positions are patched once known.
+std::size_t WriteIndex(ByteBuffer& out, std::uint32_t first_row, std::uint32_t last_row_plus_1, std::size_t blocks) {
+  std::size_t start = BeginRecord(out, kIndexRecord);
+  out.U32(0);
+  out.U32(first_row);
+  out.U32(last_row_plus_1);
+  std::size_t positions_at = out.size();
+  out.Zeros(4 * (1 + blocks));
+  EndRecord(out, start);
+  return positions_at;
+}
+
+// GUTS: no row or column outline, so no room for its symbols and no levels.
+void WriteGuts(ByteBuffer& out) {
+  std::size_t start = BeginRecord(out, 0x0080);
+  out.Zeros(8);
+  EndRecord(out, start);
+}
+
+// DEFAULTROWHEIGHT: no flags, 255 twips (12.75 points).
+void WriteDefaultRowHeight(ByteBuffer& out) {
+  std::size_t start = BeginRecord(out, 0x0225);
+  out.U16(0);
+  out.U16(255);
+  EndRecord(out, start);
+}
+
+namespace {
+
+// A record holding one XLUnicodeString of at most 255 characters.
+void WriteStringRecord(ByteBuffer& out, std::uint16_t type, std::u16string_view text) {
+  bool wide = NeedsWideUnits(text);
+  std::size_t start = BeginRecord(out, type);
+  out.U16(static_cast<std::uint16_t>(text.size()));
+  out.U8(wide ? 1 : 0);
+  WriteUnits(out, text, wide);
+  EndRecord(out, start);
+}
+
+}  // namespace
+
+// HEADER: the page header's text with its codes (XLUnicodeString).
+void WriteHeader(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, 0x0014, text); }
+
+// FOOTER: the page footer's text with its codes (XLUnicodeString).
+void WriteFooter(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, 0x0015, text); }
+
+// SETUP: Letter paper (1), scale 100 %, first page number 1, fit to 1 × 1 pages (unused), flags
+// (left to right, portrait, printer settings valid), 600 × 600 dpi, header and footer margins
+// 0.5 inch, one copy.
+void WriteSetup(ByteBuffer& out) {
+  std::size_t start = BeginRecord(out, 0x00A1);
+  out.U16(1);
+  out.U16(100);
+  out.U16(1);
+  out.U16(1);
+  out.U16(1);
+  out.U16(0x0002);
+  out.U16(600);
+  out.U16(600);
+  out.F64(0.5);
+  out.F64(0.5);
+  out.U16(1);
+  EndRecord(out, start);
+}
+
 // DIMENSIONS: first used row, last used row + 1, first used column, last used column + 1, reserved.
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last) {
   std::size_t start = BeginRecord(out, 0x0200);
@@ -146,13 +285,28 @@ void WriteEmptyDimensions(ByteBuffer& out) {
   EndRecord(out, start);
 }
 
-// NUMBER: row, column, XF, IEEE 754 double.
+// ROW: row, first used column, last used column + 1, height 255 twips (the default), reserved,
+// unused, flags (none; reserved bit 8 set), XF 15 (unused while the row has no format).
+void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column) {
+  std::size_t start = BeginRecord(out, kRowRecord);
+  out.U16(row);
+  out.U16(first_column);
+  out.U16(last_column + 1u);
+  out.U16(255);
+  out.U16(0);
+  out.U16(0);
+  out.U16(0x0100);
+  out.U16(kCellXf);
+  EndRecord(out, start);
+}
+
+// NUMBER: row, column, XF, IEEE 754 double (never -0 or a denormal).
 void WriteNumber(ByteBuffer& out, CellRef at, double value) {
   std::size_t start = BeginRecord(out, 0x0203);
   out.U16(at.row);
   out.U16(at.column);
   out.U16(kCellXf);
-  out.F64(value);
+  out.F64(StorableNumber(value));
   EndRecord(out, start);
 }
 
@@ -174,6 +328,16 @@ void WriteBoolErr(ByteBuffer& out, CellRef at, bool value) {
   out.U16(kCellXf);
   out.U8(value ? 1 : 0);
   out.U8(0);
+  EndRecord(out, start);
+}
+
+// DBCELL: bytes back from this record to the block's first ROW; then per row with cells the
+// step to its first cell, for the first row from the end of the first ROW, for each later row
+// from the previous row's first cell.
+void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const std::uint16_t> cell_steps) {
+  std::size_t start = BeginRecord(out, kDbCellRecord);
+  out.U32(first_row_back);
+  for (std::uint16_t step : cell_steps) out.U16(step);
   EndRecord(out, start);
 }
 

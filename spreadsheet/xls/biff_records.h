@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "byte_buffer.h"
@@ -23,20 +24,88 @@ bool NeedsWideUnits(std::u16string_view units);
 
 enum class SubstreamKind : std::uint16_t { kWorkbookGlobals = 0x0005, kWorksheet = 0x0010 };
 
+// Record types whose data is one 16-bit value (see WriteShortRecord).
+enum class ShortRecord : std::uint16_t {
+  kCodepage = 0x0042,
+  kDsf = 0x0161,
+  kWinProtect = 0x0019,
+  kProtect = 0x0012,
+  kPassword = 0x0013,
+  kProt4Rev = 0x01AF,
+  kProt4RevPass = 0x01BC,
+  kBackup = 0x0040,
+  kHideObj = 0x008D,
+  kDate1904 = 0x0022,
+  kCalcPrecision = 0x000E,
+  kRefreshAll = 0x01B7,
+  kBookBool = 0x00DA,
+  kUsesElfs = 0x0160,
+  kInterfaceHdr = 0x00E1,
+  kMms = 0x00C1,
+  kCalcMode = 0x000D,
+  kCalcCount = 0x000C,
+  kCalcRefMode = 0x000F,
+  kCalcIter = 0x0011,
+  kCalcSaveRecalc = 0x005F,
+  kPrintRowCol = 0x002A,
+  kPrintGrid = 0x002B,
+  kGridSet = 0x0082,
+  kWsBool = 0x0081,
+  kHCenter = 0x0083,
+  kVCenter = 0x0084,
+  kDefColWidth = 0x0055,
+};
+
+// Record types whose data is one double (see WriteDoubleRecord).
+enum class DoubleRecord : std::uint16_t {
+  kCalcDelta = 0x0010,
+  kLeftMargin = 0x0026,
+  kRightMargin = 0x0027,
+  kTopMargin = 0x0028,
+  kBottomMargin = 0x0029,
+};
+
+inline constexpr std::uint16_t kRowRecord = 0x0208;
+inline constexpr std::uint16_t kDbCellRecord = 0x00D7;
+inline constexpr std::uint16_t kIndexRecord = 0x020B;
+inline constexpr std::size_t kRowRecordBytes = 20;  // header included
+inline constexpr std::size_t kRowsPerBlock = 32;    // rows of one Row/DBCell block
+
+// A double as the file may hold it: -0 and denormals, which the format does not allow, become +0.
+double StorableNumber(double value);
+
 void WriteBof(ByteBuffer& out, SubstreamKind kind);
 void WriteEof(ByteBuffer& out);
-void WriteCodepage(ByteBuffer& out);
+void WriteShortRecord(ByteBuffer& out, ShortRecord type, std::uint16_t value);
+void WriteDoubleRecord(ByteBuffer& out, DoubleRecord type, double value);
+void WriteInterfaceEnd(ByteBuffer& out);
+void WriteWriteAccess(ByteBuffer& out, std::u16string_view user_name);
+void WriteRrTabId(ByteBuffer& out, std::size_t sheet_count);
 void WriteWindow1(ByteBuffer& out);
 void WriteFont(ByteBuffer& out);
+void WriteBuiltInFormats(ByteBuffer& out);
 void WriteXf(ByteBuffer& out, bool style);
 void WriteNormalStyle(ByteBuffer& out);
 // Returns where the sheet's stream offset goes, to be patched once it is known.
 std::size_t WriteBoundSheet(ByteBuffer& out, std::u16string_view name);
+void WriteCountry(ByteBuffer& out);
+
+// Returns where the file positions go (DefColWidth, then one per block), to be patched.
+std::size_t WriteIndex(ByteBuffer& out, std::uint32_t first_row, std::uint32_t last_row_plus_1, std::size_t blocks);
+void WriteGuts(ByteBuffer& out);
+void WriteDefaultRowHeight(ByteBuffer& out);
+void WriteHeader(ByteBuffer& out, std::u16string_view text);
+void WriteFooter(ByteBuffer& out, std::u16string_view text);
+void WriteSetup(ByteBuffer& out);
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last);
 void WriteEmptyDimensions(ByteBuffer& out);
+void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column);
 void WriteNumber(ByteBuffer& out, CellRef at, double value);
 void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint32_t string_index);
 void WriteBoolErr(ByteBuffer& out, CellRef at, bool value);
+// `first_row_back`: bytes from this record back to the block's first Row record; `cell_steps`:
+// per row, the step to its first cell (see the record's comment).
+void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const std::uint16_t> cell_steps);
 void WriteWindow2(ByteBuffer& out, bool selected);
 
 }  // namespace xls

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace xls {
@@ -18,9 +19,15 @@ class ByteBuffer {
     std::memcpy(&bits, &value, sizeof bits);
     Put(bits, 8);
   }
+  void Append(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
   void Zeros(std::size_t count) { bytes_.resize(bytes_.size() + count); }
   void PatchU16(std::size_t at, std::uint16_t value) { PatchLittleEndian(at, value, 2); }
   void PatchU32(std::size_t at, std::uint32_t value) { PatchLittleEndian(at, value, 4); }
+  void AddU32(std::size_t at, std::uint32_t addend) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | bytes_[at + i];
+    PatchU32(at, value + addend);
+  }
 
   std::size_t size() const { return bytes_.size(); }
   void reserve(std::size_t size) { bytes_.reserve(size); }

@@ -1,7 +1,7 @@
 #include "compound_file.h"
 
 #include <algorithm>
-#include <cstring>
+#include <numeric>
 
 #include "byte_buffer.h"
 
@@ -9,11 +9,13 @@ namespace xls {
 namespace {
 
 constexpr std::size_t kSectorBytes = 512;
-constexpr std::size_t kMiniStreamCutoff = 4096;
+constexpr std::size_t kMiniSectorBytes = 64;
+constexpr std::uint64_t kMiniStreamCutoff = 4096;
 constexpr std::size_t kFatEntriesPerSector = kSectorBytes / 4;
 constexpr std::size_t kHeaderDifatEntries = 109;
 constexpr std::size_t kDifatEntriesPerSector = kFatEntriesPerSector - 1;  // the last links to the next
 constexpr std::size_t kDirectoryEntryBytes = 128;
+constexpr std::size_t kEntriesPerDirectorySector = kSectorBytes / kDirectoryEntryBytes;
 
 constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
 constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
@@ -21,36 +23,65 @@ constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 
-std::size_t SectorsFor(std::size_t bytes, std::size_t per_sector) { return (bytes + per_sector - 1) / per_sector; }
+constexpr std::uint8_t kZeros[kMiniStreamCutoff] = {};
 
-// Where everything goes: the stream from sector 0, then the directory, the FAT and the DIFAT.
+std::uint64_t SectorsFor(std::uint64_t bytes, std::uint64_t per_sector) { return (bytes + per_sector - 1) / per_sector; }
+
+bool InMiniStream(std::uint64_t size) { return size < kMiniStreamCutoff; }
+
+// Where everything goes: the regular streams from sector 0 in order, then the mini stream, the
+// directory, the mini FAT, the FAT and the DIFAT.
 struct Layout {
-  std::size_t stream_sectors;
-  std::size_t fat_sectors;
-  std::size_t difat_sectors;
-  std::uint32_t directory_sector() const { return static_cast<std::uint32_t>(stream_sectors); }
-  std::uint32_t first_fat_sector() const { return directory_sector() + 1; }
-  std::uint32_t first_difat_sector() const { return first_fat_sector() + static_cast<std::uint32_t>(fat_sectors); }
-  std::size_t total_sectors() const { return stream_sectors + 1 + fat_sectors + difat_sectors; }
+  std::vector<std::uint64_t> sizes;
+  std::vector<std::uint32_t> first_sectors;  // per stream: a sector, or a mini sector
+  std::uint64_t regular_sectors = 0;
+  std::uint64_t mini_sectors = 0;
+  std::uint64_t mini_stream_sectors = 0;
+  std::uint64_t directory_sectors = 0;
+  std::uint64_t mini_fat_sectors = 0;
+  std::uint64_t fat_sectors = 0;
+  std::uint64_t difat_sectors = 0;
+
+  std::uint64_t mini_stream_start() const { return regular_sectors; }
+  std::uint64_t directory_start() const { return mini_stream_start() + mini_stream_sectors; }
+  std::uint64_t mini_fat_start() const { return directory_start() + directory_sectors; }
+  std::uint64_t fat_start() const { return mini_fat_start() + mini_fat_sectors; }
+  std::uint64_t difat_start() const { return fat_start() + fat_sectors; }
+  std::uint64_t total_sectors() const { return difat_start() + difat_sectors; }
 };
 
 // The FAT covers every sector including its own and the DIFAT's, so its size is found by growing
 // it until it fits.
-Layout PlanLayout(std::size_t stream_bytes) {
-  Layout layout{SectorsFor(stream_bytes, kSectorBytes), 0, 0};
+Layout PlanLayout(std::span<const std::uint64_t> sizes) {
+  Layout layout;
+  layout.sizes.assign(sizes.begin(), sizes.end());
+  for (std::uint64_t size : sizes) {
+    if (InMiniStream(size)) {
+      layout.first_sectors.push_back(size ? static_cast<std::uint32_t>(layout.mini_sectors) : kEndOfChain);
+      layout.mini_sectors += SectorsFor(size, kMiniSectorBytes);
+    } else {
+      layout.first_sectors.push_back(static_cast<std::uint32_t>(layout.regular_sectors));
+      layout.regular_sectors += SectorsFor(size, kSectorBytes);
+    }
+  }
+  layout.mini_stream_sectors = SectorsFor(layout.mini_sectors * kMiniSectorBytes, kSectorBytes);
+  layout.directory_sectors = SectorsFor(1 + sizes.size(), kEntriesPerDirectorySector);
+  layout.mini_fat_sectors = SectorsFor(layout.mini_sectors, kFatEntriesPerSector);
   for (;;) {
-    std::size_t fat = SectorsFor(layout.total_sectors(), kFatEntriesPerSector);
-    std::size_t difat = fat > kHeaderDifatEntries ? SectorsFor(fat - kHeaderDifatEntries, kDifatEntriesPerSector) : 0;
+    std::uint64_t fat = SectorsFor(layout.total_sectors(), kFatEntriesPerSector);
+    std::uint64_t difat = fat > kHeaderDifatEntries ? SectorsFor(fat - kHeaderDifatEntries, kDifatEntriesPerSector) : 0;
     if (fat == layout.fat_sectors && difat == layout.difat_sectors) return layout;
     layout.fat_sectors = fat;
     layout.difat_sectors = difat;
   }
 }
 
+std::uint32_t Sector(std::uint64_t number) { return static_cast<std::uint32_t>(number); }
+
 // Header: signature, CLSID 0, minor version 0x3E, major version 3, byte order 0xFFFE, sector shift 9,
 // mini sector shift 6, reserved, directory sectors 0 (version 3), FAT sectors, first directory sector,
-// transaction signature 0, mini stream cutoff 4096, no mini FAT, first DIFAT sector and count,
-// the first 109 FAT sector numbers.
+// transaction signature 0, mini stream cutoff 4096, first mini FAT sector and count, first DIFAT
+// sector and count, the first 109 FAT sector numbers.
 void WriteHeader(ByteBuffer& out, const Layout& layout) {
   static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   for (std::uint8_t byte : kSignature) out.U8(byte);
@@ -62,33 +93,41 @@ void WriteHeader(ByteBuffer& out, const Layout& layout) {
   out.U16(6);
   out.Zeros(6);
   out.U32(0);
-  out.U32(static_cast<std::uint32_t>(layout.fat_sectors));
-  out.U32(layout.directory_sector());
+  out.U32(Sector(layout.fat_sectors));
+  out.U32(Sector(layout.directory_start()));
   out.U32(0);
-  out.U32(kMiniStreamCutoff);
-  out.U32(kEndOfChain);
-  out.U32(0);
-  out.U32(layout.difat_sectors ? layout.first_difat_sector() : kEndOfChain);
-  out.U32(static_cast<std::uint32_t>(layout.difat_sectors));
+  out.U32(static_cast<std::uint32_t>(kMiniStreamCutoff));
+  out.U32(layout.mini_fat_sectors ? Sector(layout.mini_fat_start()) : kEndOfChain);
+  out.U32(Sector(layout.mini_fat_sectors));
+  out.U32(layout.difat_sectors ? Sector(layout.difat_start()) : kEndOfChain);
+  out.U32(Sector(layout.difat_sectors));
   for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) {
-    out.U32(i < layout.fat_sectors ? layout.first_fat_sector() + static_cast<std::uint32_t>(i) : kFreeSector);
+    out.U32(i < layout.fat_sectors ? Sector(layout.fat_start() + i) : kFreeSector);
   }
 }
 
-// Directory entry: name (UTF-16, terminated) and its byte length, object type, colour black,
-// left and right siblings, child, CLSID 0, state bits 0, times 0, start sector, size.
-void WriteDirectoryEntry(ByteBuffer& out, std::u16string_view name, std::uint8_t type, std::uint32_t child,
-                         std::uint32_t start_sector, std::uint64_t size) {
-  for (std::size_t i = 0; i < 32; ++i) out.U16(i < name.size() ? name[i] : 0);
-  out.U16(static_cast<std::uint16_t>((name.size() + 1) * 2));
-  out.U8(type);
-  out.U8(1);
-  out.U32(kNoStream);
-  out.U32(kNoStream);
-  out.U32(child);
+// Directory entry: name (UTF-16, terminated) and its byte length, object type, colour, left and
+// right siblings, child, CLSID 0, state bits 0, times 0, start sector, size.
+struct DirectoryEntry {
+  std::u16string_view name;
+  std::uint8_t type;  // 5 root, 2 stream
+  bool red = false;
+  std::uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
+  std::uint32_t start_sector = kEndOfChain;
+  std::uint64_t size = 0;
+};
+
+void WriteDirectoryEntry(ByteBuffer& out, const DirectoryEntry& entry) {
+  for (std::size_t i = 0; i < 32; ++i) out.U16(i < entry.name.size() ? entry.name[i] : 0);
+  out.U16(static_cast<std::uint16_t>((entry.name.size() + 1) * 2));
+  out.U8(entry.type);
+  out.U8(entry.red ? 0 : 1);
+  out.U32(entry.left);
+  out.U32(entry.right);
+  out.U32(entry.child);
   out.Zeros(16 + 4 + 8 + 8);
-  out.U32(start_sector);
-  out.U32(static_cast<std::uint32_t>(size));
+  out.U32(entry.start_sector);
+  out.U32(static_cast<std::uint32_t>(entry.size));
   out.U32(0);
 }
 
@@ -101,52 +140,155 @@ void WriteFreeDirectoryEntry(ByteBuffer& out) {
   out.Zeros(kDirectoryEntryBytes - 80);
 }
 
-// Directory sector: Root Entry (no mini stream) with the one stream as its child, then free entries.
-void WriteDirectory(ByteBuffer& out, std::u16string_view stream_name, std::size_t stream_bytes) {
-  WriteDirectoryEntry(out, u"Root Entry", 5, 1, kEndOfChain, 0);
-  WriteDirectoryEntry(out, stream_name, 2, kNoStream, 0, stream_bytes);
-  for (std::size_t i = 2; i < kSectorBytes / kDirectoryEntryBytes; ++i) WriteFreeDirectoryEntry(out);
+char16_t UpperAscii(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - u'a' + u'A' : unit; }
+
+// The order of siblings in the directory tree: shorter names first, then by upper-case units.
+bool NameBefore(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return UpperAscii(a[i]) < UpperAscii(b[i]);
+  }
+  return false;
 }
 
-// FAT: the stream's chain, the directory's one sector, the FAT and DIFAT sectors marked, the rest free.
+// Links `order[from, to)` as a balanced search tree and returns its root. Nodes below the last
+// full level are red, which keeps the tree a valid red-black tree.
+std::uint32_t LinkTree(std::vector<DirectoryEntry>& entries, const std::vector<std::uint32_t>& order, std::size_t from,
+                       std::size_t to, int depth, int full_levels) {
+  if (from >= to) return kNoStream;
+  std::size_t middle = from + (to - from) / 2;
+  DirectoryEntry& node = entries[order[middle]];
+  node.red = depth >= full_levels;
+  node.left = LinkTree(entries, order, from, middle, depth + 1, full_levels);
+  entries[order[middle]].right = LinkTree(entries, order, middle + 1, to, depth + 1, full_levels);
+  return order[middle];
+}
+
+void WriteDirectory(ByteBuffer& out, const Layout& layout, std::span<const StreamSource> streams) {
+  std::vector<DirectoryEntry> entries;
+  entries.push_back({u"Root Entry", 5});
+  entries[0].start_sector = layout.mini_sectors ? Sector(layout.mini_stream_start()) : kEndOfChain;
+  entries[0].size = layout.mini_sectors * kMiniSectorBytes;
+  std::vector<std::uint32_t> order;
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    DirectoryEntry entry{streams[i].name, 2};
+    entry.start_sector = layout.sizes[i] ? layout.first_sectors[i] : kEndOfChain;
+    entry.size = layout.sizes[i];
+    entries.push_back(entry);
+    order.push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return NameBefore(entries[a].name, entries[b].name); });
+  int full_levels = 0;
+  while ((std::size_t{2} << full_levels) - 1 <= order.size()) ++full_levels;
+  entries[0].child = LinkTree(entries, order, 0, order.size(), 0, full_levels);
+  for (const DirectoryEntry& entry : entries) WriteDirectoryEntry(out, entry);
+  for (std::size_t i = entries.size(); i < layout.directory_sectors * kEntriesPerDirectorySector; ++i) {
+    WriteFreeDirectoryEntry(out);
+  }
+}
+
+// A chain of `count` consecutive sectors from `first`, ended.
+void WriteChain(ByteBuffer& out, std::uint64_t first, std::uint64_t count) {
+  for (std::uint64_t i = 1; i <= count; ++i) out.U32(i == count ? kEndOfChain : Sector(first + i));
+}
+
+void PadWithFreeEntries(ByteBuffer& out, std::size_t start) {
+  while ((out.size() - start) % kSectorBytes != 0) out.U32(kFreeSector);
+}
+
+// MiniFAT: a chain per mini stream.
+void WriteMiniFat(ByteBuffer& out, const Layout& layout) {
+  std::size_t start = out.size();
+  for (std::size_t i = 0; i < layout.sizes.size(); ++i) {
+    if (InMiniStream(layout.sizes[i])) WriteChain(out, layout.first_sectors[i], SectorsFor(layout.sizes[i], kMiniSectorBytes));
+  }
+  PadWithFreeEntries(out, start);
+}
+
+// FAT: a chain per regular stream, the mini stream, the directory and the mini FAT; then the
+// FAT's and the DIFAT's own sectors marked as such, the rest free.
 void WriteFat(ByteBuffer& out, const Layout& layout) {
-  for (std::size_t i = 0; i + 1 < layout.stream_sectors; ++i) out.U32(static_cast<std::uint32_t>(i + 1));
-  out.U32(kEndOfChain);
-  out.U32(kEndOfChain);
-  for (std::size_t i = 0; i < layout.fat_sectors; ++i) out.U32(kFatSector);
-  for (std::size_t i = 0; i < layout.difat_sectors; ++i) out.U32(kDifatSector);
-  for (std::size_t i = layout.total_sectors(); i < layout.fat_sectors * kFatEntriesPerSector; ++i) out.U32(kFreeSector);
+  std::size_t start = out.size();
+  for (std::size_t i = 0; i < layout.sizes.size(); ++i) {
+    if (!InMiniStream(layout.sizes[i])) WriteChain(out, layout.first_sectors[i], SectorsFor(layout.sizes[i], kSectorBytes));
+  }
+  WriteChain(out, layout.mini_stream_start(), layout.mini_stream_sectors);
+  WriteChain(out, layout.directory_start(), layout.directory_sectors);
+  WriteChain(out, layout.mini_fat_start(), layout.mini_fat_sectors);
+  for (std::uint64_t i = 0; i < layout.fat_sectors; ++i) out.U32(kFatSector);
+  for (std::uint64_t i = 0; i < layout.difat_sectors; ++i) out.U32(kDifatSector);
+  PadWithFreeEntries(out, start);
 }
 
-// DIFAT sectors: the FAT sector numbers beyond the header's 109, each sector linking to the next.
+// DIFAT sectors: the FAT sectors beyond the header's 109, 127 a sector, each linking to the next.
 void WriteDifat(ByteBuffer& out, const Layout& layout) {
-  std::size_t fat_index = kHeaderDifatEntries;
-  for (std::size_t sector = 0; sector < layout.difat_sectors; ++sector) {
+  std::uint64_t fat_index = kHeaderDifatEntries;
+  for (std::uint64_t sector = 0; sector < layout.difat_sectors; ++sector) {
     for (std::size_t i = 0; i < kDifatEntriesPerSector; ++i, ++fat_index) {
-      out.U32(fat_index < layout.fat_sectors ? layout.first_fat_sector() + static_cast<std::uint32_t>(fat_index)
-                                             : kFreeSector);
+      out.U32(fat_index < layout.fat_sectors ? Sector(layout.fat_start() + fat_index) : kFreeSector);
     }
     bool last = sector + 1 == layout.difat_sectors;
-    out.U32(last ? kEndOfChain : layout.first_difat_sector() + static_cast<std::uint32_t>(sector + 1));
+    out.U32(last ? kEndOfChain : Sector(layout.difat_start() + sector + 1));
   }
+}
+
+std::uint64_t PiecesSize(const StreamSource& stream) {
+  std::uint64_t size = 0;
+  for (Bytes piece : stream.pieces) size += piece.size();
+  return size;
+}
+
+Bytes ZerosUpTo(std::uint64_t size, std::uint64_t unit) {
+  return Bytes(kZeros, static_cast<std::size_t>((unit - size % unit) % unit));
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildCompoundFile(std::u16string_view stream_name, std::span<const std::uint8_t> stream) {
-  std::size_t stream_bytes = std::max(stream.size(), kMiniStreamCutoff);
-  Layout layout = PlanLayout(stream_bytes);
-  ByteBuffer out;
-  out.reserve(kSectorBytes * (layout.total_sectors() + 1));
-  WriteHeader(out, layout);
-  std::size_t stream_at = out.size();
-  out.Zeros(layout.stream_sectors * kSectorBytes);
-  WriteDirectory(out, stream_name, stream_bytes);
-  WriteFat(out, layout);
-  WriteDifat(out, layout);
-  std::vector<std::uint8_t> file = out.Release();
-  std::copy(stream.begin(), stream.end(), file.begin() + stream_at);
-  return file;
+std::uint64_t StoredStreamSize(const StreamSource& stream) {
+  std::uint64_t size = PiecesSize(stream);
+  return stream.regular ? std::max(size, kMiniStreamCutoff) : size;
+}
+
+std::uint64_t CompoundFileSize(std::span<const std::uint64_t> stream_sizes) {
+  return (1 + PlanLayout(stream_sizes).total_sectors()) * kSectorBytes;
+}
+
+CompoundFile::CompoundFile(std::span<const StreamSource> streams) {
+  std::vector<std::uint64_t> sizes;
+  for (const StreamSource& stream : streams) sizes.push_back(StoredStreamSize(stream));
+  Layout layout = PlanLayout(sizes);
+
+  ByteBuffer header;
+  WriteHeader(header, layout);
+  ByteBuffer tail;
+  tail.reserve((layout.total_sectors() - layout.regular_sectors) * kSectorBytes);
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    if (!InMiniStream(sizes[i])) continue;
+    for (Bytes piece : streams[i].pieces) tail.Append(piece);
+    tail.Append(ZerosUpTo(sizes[i], kMiniSectorBytes));
+  }
+  tail.Append(ZerosUpTo(tail.size(), kSectorBytes));
+  WriteDirectory(tail, layout, streams);
+  WriteMiniFat(tail, layout);
+  WriteFat(tail, layout);
+  WriteDifat(tail, layout);
+  header_ = header.Release();
+  tail_ = tail.Release();
+
+  pieces_.push_back(header_);
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    if (InMiniStream(sizes[i])) continue;
+    pieces_.insert(pieces_.end(), streams[i].pieces.begin(), streams[i].pieces.end());
+    pieces_.push_back(Bytes(kZeros, static_cast<std::size_t>(sizes[i] - PiecesSize(streams[i]))));
+    pieces_.push_back(ZerosUpTo(sizes[i], kSectorBytes));
+  }
+  pieces_.push_back(tail_);
+}
+
+std::uint64_t CompoundFile::size() const {
+  return std::accumulate(pieces_.begin(), pieces_.end(), std::uint64_t{0},
+                         [](std::uint64_t total, Bytes piece) { return total + piece.size(); });
 }
 
 }  // namespace xls

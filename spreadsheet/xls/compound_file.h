@@ -1,4 +1,4 @@
-// A Compound File (version 3, 512-byte sectors) holding one stream beside its Root Entry.
+// A Compound File (version 3, 512-byte sectors) holding streams beside its Root Entry.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,40 @@
 
 namespace xls {
 
-// The largest stream this writer stores (sector numbers and sizes are 32-bit).
-inline constexpr std::size_t kMaxCompoundStreamBytes = 0xF0000000u;
+// A version-3 file may not be larger: readers use signed 32-bit file positions.
+inline constexpr std::uint64_t kMaxCompoundFileBytes = std::uint64_t{1} << 31;
 
-// The whole file. A stream shorter than 4096 bytes is padded with zeros to 4096, so that it
-// lives in regular sectors and the file needs no mini stream.
-std::vector<std::uint8_t> BuildCompoundFile(std::u16string_view stream_name, std::span<const std::uint8_t> stream);
+using Bytes = std::span<const std::uint8_t>;
+
+// One stream: its name and its bytes, in pieces that follow each other. A stream under 4096
+// bytes goes into the mini stream, in 64-byte sectors, unless it is `regular`: then it is
+// padded with zeros to 4096 bytes instead, as readers expect of the workbook stream.
+struct StreamSource {
+  std::u16string_view name;
+  std::vector<Bytes> pieces;
+  bool regular = false;
+};
+
+// The whole file as pieces to be written in order; the streams' own pieces are referred to, not
+// copied, so they must outlive it.
+class CompoundFile {
+ public:
+  explicit CompoundFile(std::span<const StreamSource> streams);
+  CompoundFile(const CompoundFile&) = delete;
+  CompoundFile& operator=(const CompoundFile&) = delete;
+
+  const std::vector<Bytes>& Pieces() const { return pieces_; }
+  std::uint64_t size() const;
+
+ private:
+  std::vector<std::uint8_t> header_;
+  std::vector<std::uint8_t> tail_;  // mini stream, directory, mini FAT, FAT and DIFAT
+  std::vector<Bytes> pieces_;
+};
+
+// The size of the file CompoundFile would make of streams of these sizes (padding included).
+std::uint64_t CompoundFileSize(std::span<const std::uint64_t> stream_sizes);
+// The size a stream takes in the file's directory.
+std::uint64_t StoredStreamSize(const StreamSource& stream);
 
 }  // namespace xls

@@ -3,22 +3,33 @@
 #include <new>
 
 #include "compound_file.h"
+#include "property_sets.h"
 #include "workbook_stream.h"
 #include "xls/atomic_file.h"
 
 namespace xls {
 
-SaveResult SaveWorkbook(const WorkbookData& workbook, const std::filesystem::path& path) {
-  if (auto violation = FindFormatViolation(workbook)) {
-    return {SaveError::kInvalidData, "cannot save '" + path.string() + "': " + *violation};
-  }
+SaveResult SaveWorkbook(const WorkbookView& workbook, const std::filesystem::path& path) {
+  auto invalid = [&](const std::string& why) {
+    return SaveResult{SaveError::kInvalidData, "cannot save '" + path.string() + "': " + why};
+  };
+  if (auto violation = FindFormatViolation(workbook)) return invalid(*violation);
   try {
-    std::vector<std::uint8_t> stream = BuildWorkbookStream(workbook);
-    if (stream.size() > kMaxCompoundStreamBytes) {
-      return {SaveError::kInvalidData, "cannot save '" + path.string() + "': the workbook is larger than 3.75 GB"};
+    WorkbookStream stream = BuildWorkbookStream(workbook);
+    std::vector<std::uint8_t> summary = BuildSummaryInformation(workbook.properties);
+    std::vector<std::uint8_t> document_summary = BuildDocumentSummaryInformation();
+    const StreamSource streams[] = {
+        {u"Workbook", {stream.globals, stream.sheets}, true},
+        {kSummaryInformationName, {summary}},
+        {kDocumentSummaryInformationName, {document_summary}},
+    };
+    std::vector<std::uint64_t> sizes;
+    for (const StreamSource& source : streams) sizes.push_back(StoredStreamSize(source));
+    if (CompoundFileSize(sizes) > kMaxCompoundFileBytes) {
+      return invalid("the file would be larger than 2 GB, the most an Excel 97 file holds");
     }
-    std::vector<std::uint8_t> file = BuildCompoundFile(u"Workbook", stream);
-    return ReplaceFileAtomically(path, file);
+    CompoundFile file(streams);
+    return ReplaceFileAtomically(path, file.Pieces());
   } catch (const std::bad_alloc&) {
     return {SaveError::kOutOfMemory, "cannot save '" + path.string() + "': out of memory"};
   }

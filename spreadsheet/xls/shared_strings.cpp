@@ -32,9 +32,20 @@ class ContinuedRecord {
   std::size_t start_;
 };
 
-// Strings per EXTSST bucket: at least 8, and few enough buckets for EXTSST to stay small.
+// Strings per EXTSST bucket, as readers that seek with it compute it: at least 8, and at most
+// 128 full buckets.
 std::uint16_t StringsPerBucket(std::size_t unique) {
-  return static_cast<std::uint16_t>(std::max<std::size_t>(8, (unique + 127) / 128));
+  return static_cast<std::uint16_t>(std::max<std::size_t>(8, unique / 128 + 1));
+}
+
+// FNV-1a over the text's units.
+std::uint32_t HashOf(std::u16string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (char16_t unit : text) {
+    hash = (hash ^ (unit & 0xFF)) * 16777619u;
+    hash = (hash ^ (unit >> 8)) * 16777619u;
+  }
+  return hash;
 }
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
@@ -72,9 +83,29 @@ void WriteSstString(ByteBuffer& out, ContinuedRecord& record, std::u16string_vie
 
 std::uint32_t SharedStrings::Add(std::u16string_view text) {
   ++references_;
-  auto [it, added] = index_.try_emplace(text, static_cast<std::uint32_t>(unique_.size()));
-  if (added) unique_.push_back(text);
-  return it->second;
+  if (2 * (unique_.size() + 1) > slots_.size()) Grow();
+  std::uint32_t hash = HashOf(text);
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    std::uint32_t entry = slots_[slot];
+    if (entry == 0) {
+      slots_[slot] = static_cast<std::uint32_t>(unique_.size() + 1);
+      unique_.push_back(text);
+      hashes_.push_back(hash);
+      return static_cast<std::uint32_t>(unique_.size() - 1);
+    }
+    if (hashes_[entry - 1] == hash && unique_[entry - 1] == text) return entry - 1;
+  }
+}
+
+void SharedStrings::Grow() {
+  slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < unique_.size(); ++i) {
+    std::size_t slot = hashes_[i] & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
+  }
 }
 
 void SharedStrings::Write(ByteBuffer& out) const {

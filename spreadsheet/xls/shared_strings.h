@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "byte_buffer.h"
@@ -19,8 +18,13 @@ class SharedStrings {
   void Write(ByteBuffer& out) const;
 
  private:
+  void Grow();
+
   std::vector<std::u16string_view> unique_;
-  std::unordered_map<std::u16string_view, std::uint32_t> index_;
+  std::vector<std::uint32_t> hashes_;  // of each unique text, kept for growing the slots
+  // Open addressing: each slot holds 1 + the index of a unique text, or 0 when free; never more
+  // than half are taken, so a search stops after few steps.
+  std::vector<std::uint32_t> slots_;
   std::uint32_t references_ = 0;
 };
 

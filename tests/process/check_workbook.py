@@ -1,11 +1,19 @@
 """Reads a saved Test.xls back with xlrd and with gnumeric's ssconvert and
 checks the program's table in both: 50 rows of 7 columns, labels naming
-their cells, numbers in column F, currency texts in column G. Exits 1 with
-the reason when anything differs."""
+their cells, numbers in column F, currency texts in column G. Apache POI and
+SheetJS must read every cell as xlrd does, and POI the document properties:
+the application, the user as author, creation and save times of today.
+Exits 1 with the reason when anything differs.
+
+Arguments: the file, the folder of the reader programs (tests/xls/readers),
+POI's class path, the folder holding SheetJS's "xlsx" package."""
 import csv
+import os
+import pwd
 import subprocess
 import sys
 import tempfile
+import time
 
 import xlrd
 
@@ -54,6 +62,35 @@ def table_by_ssconvert(path, sheet_name):
             return list(csv.reader(f))
 
 
+def dump(command, env=None):
+    run = subprocess.run(command, capture_output=True, text=True, env=env)
+    if run.returncode != 0:
+        fail(f"{command[0]} fails: {run.stdout[-500:]}{run.stderr[-500:]}")
+    return run.stdout
+
+
+def check_other_readers(path, readers, poi_classpath, node_modules):
+    by_xlrd = dump([sys.executable, f"{readers}/read_xls.py", path])
+    by_poi = dump(["java", "-cp", poi_classpath, f"{readers}/ReadXls.java", path])
+    by_sheetjs = dump(["node", f"{readers}/read_xls.js", path], dict(os.environ, NODE_PATH=node_modules))
+    for name, other in (("Apache POI", by_poi), ("SheetJS", by_sheetjs)):
+        if other != by_xlrd:
+            differ = next(((a, b) for a, b in zip(other.splitlines(), by_xlrd.splitlines()) if a != b), None)
+            fail(f"{name} reads the cells otherwise than xlrd: {differ}")
+    properties = dict(line.split(" ", 1) for line in
+                      dump(["java", "-cp", poi_classpath, f"{readers}/ReadXls.java", "--properties", path]).splitlines())
+    user = pwd.getpwuid(os.getuid())
+    author = user.pw_gecos.split(",")[0] or user.pw_name
+    if bytes.fromhex(properties["author"]).decode("utf-16-le") != author:
+        fail(f"the author is {properties['author']}, not {author!r}")
+    if bytes.fromhex(properties["application"]).decode("utf-16-le") != "Microsoft Excel":
+        fail(f"the application is {properties['application']}")
+    now = time.time() * 1000
+    created, saved = int(properties["created"]), int(properties["saved"])
+    if not now - 600000 < created <= saved <= now + 1000:
+        fail(f"created {created} and saved {saved} are not both within the last ten minutes")
+
+
 def main():
     path = sys.argv[1]
     sheet_name, rows = table_by_xlrd(path)
@@ -66,6 +103,7 @@ def main():
             same = abs(float(text) - cell.value) < 1e-9 if c == 5 else text == cell.value
             if not same:
                 fail(f"row {r} column {c + 1}: ssconvert {text!r}, xlrd {cell.value!r}")
+    check_other_readers(path, *sys.argv[2:5])
     print(f"{values} values")
 
 

@@ -88,7 +88,8 @@ class EndToEndTest : public testing::Test {
   }
 
   static std::string CheckWorkbook(const std::filesystem::path& workbook) {
-    std::string command = std::string(XLFILL_PYTHON) + " " + XLFILL_CHECK_WORKBOOK + " " + workbook.string() + " 2>&1";
+    std::string command = std::string(XLFILL_PYTHON) + " " + XLFILL_CHECK_WORKBOOK + " " + workbook.string() + " " +
+                          XLFILL_XLS_READERS + " " + XLFILL_POI_CLASSPATH + " " + XLFILL_NODE_MODULES + " 2>&1";
     std::string output;
     FILE* reading = popen(command.c_str(), "r");
     char buffer[512];

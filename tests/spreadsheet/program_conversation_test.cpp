@@ -63,14 +63,16 @@ TEST_F(ProgramConversationTest, AllCellsReadBackWithXlrdAndSsconvert) {
   EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
-TEST_F(ProgramConversationTest, TheContainerHoldsTheWorkbookStreamOnly) {
+TEST_F(ProgramConversationTest, TheContainerHoldsTheWorkbookAndItsPropertyStreams) {
   CommandResult listed = RunCommand(Quoted(std::string(SPREADSHEET_OLECFINFO)) + " " + Quoted(Folder() / "Test.xls") + " 2>&1");
   ASSERT_EQ(listed.exitCode, 0) << listed.output;
   std::size_t items = listed.output.find("Storage and stream items:");
   ASSERT_NE(items, std::string::npos) << listed.output;
   EXPECT_TRUE(std::regex_match(listed.output.substr(items),
-                               std::regex("Storage and stream items:\nRoot Entry \\(0 bytes\\)\n"
-                                          "  Workbook \\([0-9]+ bytes\\)\n\n")))
+                               std::regex("Storage and stream items:\nRoot Entry \\([0-9]+ bytes\\)\n"
+                                          "  Workbook \\([0-9]+ bytes\\)\n"
+                                          "  \\\\x05SummaryInformation \\([0-9]+ bytes\\)\n"
+                                          "  \\\\x05DocumentSummaryInformation \\([0-9]+ bytes\\)\n\n[^]*")))
       << listed.output;
 }
 

@@ -1,9 +1,14 @@
-// Files written by the workbook writer, read back by independent readers: xlrd (every cell's
-// kind and value), gnumeric's ssconvert and LibreOffice (CSV), libolecf (the container).
+// Files written by the workbook writer, read back by independent readers: xlrd, Apache POI and
+// SheetJS (every cell's kind and value), gnumeric's ssconvert and LibreOffice (CSV), libolecf
+// (the container), POI again for the document properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 
+#include "property_sets.h"
 #include "workbook_samples.h"
 #include "workbook_stream.h"
 #include "xls/save_workbook.h"
@@ -25,19 +30,29 @@ void SaveOrFail(const WorkbookData& workbook, const std::filesystem::path& file)
   ASSERT_TRUE(result.ok()) << result.message;
 }
 
-TEST(XlrdReads, EveryCellOfAMixedWorkbook) {
+constexpr Reader kCellReaders[] = {Reader::kXlrd, Reader::kPoi, Reader::kSheetJs};
+
+class CellReader : public ::testing::TestWithParam<Reader> {};
+
+TEST_P(CellReader, ReadsEveryCellOfAMixedWorkbook) {
   ScratchFolder folder;
   WorkbookData workbook = MixedWorkbook();
   SaveOrFail(workbook, folder / "mixed.xls");
-  EXPECT_EQ(FirstDifference(DumpWithXlrd(folder / "mixed.xls"), ExpectedDump(workbook)), "");
+  EXPECT_EQ(FirstDifference(DumpWith(GetParam(), folder / "mixed.xls"), ExpectedDump(workbook)), "");
 }
 
-TEST(XlrdReads, EveryCellOfAFullHeightSheet) {
+TEST_P(CellReader, ReadsEveryCellOfAFullHeightSheet) {
   ScratchFolder folder;
   WorkbookData workbook = FullHeightWorkbook();
   SaveOrFail(workbook, folder / "full.xls");
-  EXPECT_EQ(FirstDifference(DumpWithXlrd(folder / "full.xls"), ExpectedDump(workbook)), "");
+  EXPECT_EQ(FirstDifference(DumpWith(GetParam(), folder / "full.xls"), ExpectedDump(workbook)), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, CellReader, ::testing::ValuesIn(kCellReaders), [](const auto& info) {
+  std::string name = NameOf(info.param);
+  std::erase(name, ' ');
+  return name;
+});
 
 // A text that does not fit the rest of its shared string table record: its header stays whole,
 // its characters go on in a CONTINUE record with a fresh option byte, and the text after it is
@@ -60,7 +75,9 @@ TEST_P(ContinueBoundary, TextsReadBackWhole) {
   sheet.cells[{1, 0}] = GetParam().probe;
   sheet.cells[{2, 0}] = std::u16string(u"after \u20AC");
   SaveOrFail(workbook, folder / "boundary.xls");
-  EXPECT_EQ(FirstDifference(DumpWithXlrd(folder / "boundary.xls"), ExpectedDump(workbook)), "");
+  for (Reader reader : kCellReaders) {
+    EXPECT_EQ(FirstDifference(DumpWith(reader, folder / "boundary.xls"), ExpectedDump(workbook)), "") << NameOf(reader);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,16 +141,68 @@ TEST(LibreOfficeReads, AFullHeightSheet) {
   for (int row = 0; row < 65536; ++row) ASSERT_EQ(lines[row], FullHeightCsvLine(row)) << "row " << row;
 }
 
-TEST(OlecfinfoReads, TheRootEntryAndTheWorkbookStream) {
+TEST(OlecfinfoReads, TheRootEntryAndItsStreams) {
   ScratchFolder folder;
   for (const WorkbookData& workbook : {MixedWorkbook(), FullHeightWorkbook()}) {
     SaveOrFail(workbook, folder / "book.xls");
     CommandResult run = RunCommand("olecfinfo " + Quoted(folder / "book.xls") + " 2>&1");
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    std::string items = run.output.substr(run.output.find("Storage and stream items:"));
-    std::string size = std::to_string(BuildWorkbookStream(workbook).size());
-    EXPECT_EQ(items, "Storage and stream items:\nRoot Entry (0 bytes)\n  Workbook (" + size + " bytes)\n\n");
+    std::size_t items_at = run.output.find("Storage and stream items:");
+    std::string items = run.output.substr(items_at, run.output.find("\n\n", items_at) + 2 - items_at);
+    // Both property sets are read, each with all its properties.
+    EXPECT_NE(run.output.find("f29f85e0-4ff9-1068-ab91-08002b27b3d9\n\tNumber of properties\t: 7\n"), std::string::npos);
+    EXPECT_NE(run.output.find("d5cdd502-2e9c-101b-9397-08002b2cf9ae\n\tNumber of properties\t: 3\n"), std::string::npos);
+    std::string size = std::to_string(std::max<std::size_t>(4096, JoinedStream(workbook).size()));
+    std::size_t summary = BuildSummaryInformation(workbook.properties).size();
+    std::size_t document = BuildDocumentSummaryInformation().size();
+    // Both property streams live in the mini stream, each in whole 64-byte sectors.
+    std::size_t mini = (summary + 63) / 64 * 64 + (document + 63) / 64 * 64;
+    EXPECT_EQ(items, "Storage and stream items:\nRoot Entry (" + std::to_string(mini) + " bytes)\n  Workbook (" +
+                         size + " bytes)\n  \\x05SummaryInformation (" + std::to_string(summary) +
+                         " bytes)\n  \\x05DocumentSummaryInformation (" + std::to_string(document) + " bytes)\n\n");
   }
+}
+
+}  // namespace
+}  // namespace xls::testing
+
+namespace xls::testing {
+namespace {
+
+std::string Utf16Hex(std::u16string_view text) {
+  std::string hex;
+  char byte[3];
+  for (char16_t unit : text) {
+    for (int part : {unit & 0xFF, unit >> 8}) {
+      std::snprintf(byte, sizeof byte, "%02x", part);
+      hex += byte;
+    }
+  }
+  return hex;
+}
+
+long long MillisecondsOf(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+// The author (wide, and one too long for a short string), the application and both times come
+// back through POI's reader of property sets, beside the document's settings.
+TEST(PoiReads, TheDocumentProperties) {
+  ScratchFolder folder;
+  WorkbookData workbook = MixedWorkbook();
+  workbook.properties.application = u"Microsoft Excel";
+  workbook.properties.author = u"Zo\u00EB \u4E2D\U0001F600 " + std::u16string(300, u'x');
+  workbook.properties.created = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767225600123));
+  workbook.properties.saved = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798761599999));
+  SaveOrFail(workbook, folder / "properties.xls");
+
+  CommandResult run = RunCommand(ReaderCommand(Reader::kPoi, folder / "properties.xls", "--properties"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::string author = Utf16Hex(workbook.properties.author);
+  EXPECT_EQ(run.output, "author " + author + "\nlast-author " + author + "\napplication " +
+                            Utf16Hex(u"Microsoft Excel") + "\ncreated " +
+                            std::to_string(MillisecondsOf(workbook.properties.created)) + "\nsaved " +
+                            std::to_string(MillisecondsOf(workbook.properties.saved)) + "\nscale false\nlinks-dirty false\n");
 }
 
 }  // namespace

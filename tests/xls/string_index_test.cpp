@@ -6,6 +6,7 @@
 
 #include "workbook_samples.h"
 #include "workbook_stream.h"
+#include "xls_test_support.h"
 
 namespace xls::testing {
 namespace {
@@ -27,7 +28,7 @@ TEST(SharedStringIndex, EveryBucketPointsAtItsFirstString) {
     texts.push_back(text);
     sheet.cells[{static_cast<std::uint16_t>(i), 0}] = text;
   }
-  std::vector<std::uint8_t> stream = BuildWorkbookStream(workbook);
+  std::vector<std::uint8_t> stream = JoinedStream(workbook);
 
   std::set<std::size_t> string_record_starts;  // SST and its CONTINUE records
   std::size_t extsst = 0;

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+
+#include "workbook_stream.h"
 
 namespace xls::testing {
 
@@ -70,31 +73,40 @@ std::string Utf16Hex(std::u16string_view text) {
   return hex;
 }
 
-// Python's float.hex() spelling.
-std::string PythonFloatHex(double value) {
-  if (value == 0) return std::signbit(value) ? "-0x0.0p+0" : "0x0.0p+0";
-  int exponent;
-  double mantissa = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
-  std::uint64_t bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));  // 53 significant bits
-  int lead = 1;
-  exponent -= 1;
-  if (exponent < -1022) {  // subnormal: Python writes 0x0.<frac>p-1022
-    bits >>= (-1022 - exponent);
-    lead = 0;
-    exponent = -1022;
-  }
-  std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  char text[64];
-  std::snprintf(text, sizeof text, "%s0x%d.%013llxp%+d", value < 0 ? "-" : "", lead,
-                static_cast<unsigned long long>(fraction), exponent);
+std::string NumberBits(double value) {
+  if (!std::isnormal(value)) value = 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
   return text;
 }
 
 }  // namespace
 
-std::string DumpWithXlrd(const std::filesystem::path& file) {
-  CommandResult result = RunCommand(std::string(XLS_PYTHON) + " " + XLS_READER_SCRIPT + " " + Quoted(file) + " 2>&1");
-  EXPECT_EQ(result.exit_code, 0) << result.output.substr(0, 2000);
+const char* NameOf(Reader reader) {
+  switch (reader) {
+    case Reader::kXlrd: return "xlrd";
+    case Reader::kPoi: return "Apache POI";
+    case Reader::kSheetJs: return "SheetJS";
+  }
+  return "?";
+}
+
+std::string ReaderCommand(Reader reader, const std::filesystem::path& file, const std::string& arguments) {
+  const std::string readers = XLS_READERS_FOLDER;
+  std::string program;
+  switch (reader) {
+    case Reader::kXlrd: program = std::string(XLS_PYTHON) + " " + readers + "/read_xls.py"; break;
+    case Reader::kPoi: program = "java -cp " + std::string(XLS_POI_CLASSPATH) + " " + readers + "/ReadXls.java"; break;
+    case Reader::kSheetJs: program = "NODE_PATH=" + std::string(XLS_NODE_MODULES) + " node " + readers + "/read_xls.js"; break;
+  }
+  return program + (arguments.empty() ? "" : " " + arguments) + " " + Quoted(file) + " 2>&1";
+}
+
+std::string DumpWith(Reader reader, const std::filesystem::path& file) {
+  CommandResult result = RunCommand(ReaderCommand(reader, file));
+  EXPECT_EQ(result.exit_code, 0) << NameOf(reader) << ": " << result.output.substr(0, 2000);
   return result.output;
 }
 
@@ -106,7 +118,7 @@ std::string ExpectedDump(const WorkbookData& workbook) {
       std::string place = "cell " + std::to_string(sheet) + " " + std::to_string(at.row) + " " +
                           std::to_string(at.column) + " ";
       if (const auto* number = std::get_if<double>(&value)) {
-        dump += place + "number " + PythonFloatHex(*number) + "\n";
+        dump += place + "number " + NumberBits(*number) + "\n";
       } else if (const auto* text = std::get_if<std::u16string>(&value)) {
         dump += place + "text " + Utf16Hex(*text) + "\n";
       } else if (const auto* boolean = std::get_if<bool>(&value)) {
@@ -115,6 +127,13 @@ std::string ExpectedDump(const WorkbookData& workbook) {
     }
   }
   return dump;
+}
+
+std::vector<std::uint8_t> JoinedStream(const WorkbookData& workbook) {
+  WorkbookStream stream = BuildWorkbookStream(WorkbookView::Of(workbook));
+  std::vector<std::uint8_t> joined = std::move(stream.globals);
+  joined.insert(joined.end(), stream.sheets.begin(), stream.sheets.end());
+  return joined;
 }
 
 std::string FirstDifference(const std::string& actual, const std::string& expected) {

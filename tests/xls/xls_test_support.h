@@ -36,9 +36,19 @@ std::string Quoted(const std::filesystem::path& path);
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
-// xlrd's dump of an .xls file (see read_xls.py), and the dump `workbook` should give.
-std::string DumpWithXlrd(const std::filesystem::path& file);
+// The independent readers that dump an .xls file's sheets and cells (see readers/read_xls.py).
+enum class Reader { kXlrd, kPoi, kSheetJs };
+const char* NameOf(Reader reader);
+// The command that runs `reader` on `file` with `arguments` before the file's name.
+std::string ReaderCommand(Reader reader, const std::filesystem::path& file, const std::string& arguments = "");
+std::string DumpWith(Reader reader, const std::filesystem::path& file);
+inline std::string DumpWithXlrd(const std::filesystem::path& file) { return DumpWith(Reader::kXlrd, file); }
+// The dump `workbook` should give: every cell as it was put, but -0 and denormal numbers, which
+// the file cannot hold, as +0.
 std::string ExpectedDump(const WorkbookData& workbook);
+// The workbook stream written for `workbook`, in one piece.
+std::vector<std::uint8_t> JoinedStream(const WorkbookData& workbook);
+
 // The first line where two dumps differ, or "" when they are equal.
 std::string FirstDifference(const std::string& actual, const std::string& expected);
 

@@ -25,8 +25,13 @@ struct SaveResult {
   bool ok() const { return error == SaveError::kNone; }
 };
 
-// Writes `workbook` to `path`. On failure the old file at `path` is untouched
-// and no temporary file remains.
-SaveResult SaveWorkbook(const WorkbookData& workbook, const std::filesystem::path& path);
+// Writes `workbook` to `path`: the workbook stream and the two document property streams. On
+// failure the old file at `path` is untouched and no temporary file remains; a workbook that
+// would make a file over 2 GB is refused before anything is written.
+SaveResult SaveWorkbook(const WorkbookView& workbook, const std::filesystem::path& path);
+
+inline SaveResult SaveWorkbook(const WorkbookData& workbook, const std::filesystem::path& path) {
+  return SaveWorkbook(WorkbookView::Of(workbook), path);
+}
 
 }  // namespace xls

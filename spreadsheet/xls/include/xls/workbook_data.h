@@ -3,6 +3,7 @@
 // their types to what an Excel 97 sheet holds (65,536 rows, 256 columns).
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,31 @@ struct SheetData {
   std::map<CellRef, CellValue> cells;
 };
 
+// What the file says about itself, shown by the system's file properties.
+struct DocumentProperties {
+  std::u16string application;  // the program that wrote the file
+  std::u16string author;       // the user's name
+  std::chrono::system_clock::time_point created;
+  std::chrono::system_clock::time_point saved;
+};
+
 // Sheets in tab order; the first is the one selected when the file opens.
 struct WorkbookData {
   std::vector<SheetData> sheets;  // at least one
+  DocumentProperties properties;
+};
+
+// What the writer reads: the same as WorkbookData, with the sheets left where their owner keeps
+// them, so that saving copies no cell.
+struct WorkbookView {
+  std::vector<const SheetData*> sheets;
+  DocumentProperties properties;
+
+  static WorkbookView Of(const WorkbookData& workbook) {
+    WorkbookView view{{}, workbook.properties};
+    for (const SheetData& sheet : workbook.sheets) view.sheets.push_back(&sheet);
+    return view;
+  }
 };
 
 }  // namespace xls

@@ -2,8 +2,10 @@
 
 One line per sheet:  sheet <index> <name as UTF-16LE hex>
 One line per cell:   cell <sheet> <row> <column> <kind> <value>
-where kind is number (value as float.hex()), text (UTF-16LE hex) or boolean (0 or 1).
+where kind is number (value as the 16 hex digits of its IEEE 754 bits), text (UTF-16LE hex)
+or boolean (0 or 1). ReadXls.java (Apache POI) and read_xls.js (SheetJS) write the same dump.
 """
+import struct
 import sys
 
 import xlrd
@@ -11,6 +13,10 @@ import xlrd
 
 def utf16_hex(text):
     return text.encode("utf-16-le", "surrogatepass").hex()
+
+
+def number_bits(value):
+    return "%016x" % struct.unpack("<Q", struct.pack("<d", value))[0]
 
 
 def main(path):
@@ -21,7 +27,7 @@ def main(path):
         for row in range(sheet.nrows):
             for column, cell in enumerate(sheet.row(row)):
                 if cell.ctype == xlrd.XL_CELL_NUMBER:
-                    value = "number " + float(cell.value).hex()
+                    value = "number " + number_bits(float(cell.value))
                 elif cell.ctype == xlrd.XL_CELL_TEXT:
                     value = "text " + utf16_hex(cell.value)
                 elif cell.ctype == xlrd.XL_CELL_BOOLEAN:
