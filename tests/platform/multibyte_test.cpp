@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform.h"
+#include "system_libraries.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(MultiByteToWideChar, ZeroBytesInsideAreConverted) {
 }
 
 TEST(MultiByteToWideChar, MinusOneCountsTheTerminator) {
-  char16_t out[4] = {1, 1, 1, 1};
+  WCHAR out[4] = {1, 1, 1, 1};
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, nullptr, 0), 3);
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, out, 4), 3);
   EXPECT_EQ(out[2], 0);
@@ -76,7 +77,7 @@ TEST(MultiByteToWideChar, MinusOneCountsTheTerminator) {
 }
 
 TEST(MultiByteToWideChar, FailuresGiveZeroAndTheLastError) {
-  char16_t out[2];
+  WCHAR out[2];
   struct Case {
     const char* name;
     UINT codePage;
@@ -88,7 +89,7 @@ TEST(MultiByteToWideChar, FailuresGiveZeroAndTheLastError) {
     DWORD error;
   } cases[] = {
       {"buffer too small", CP_ACP, 0, "abc", 3, out, 2, ERROR_INSUFFICIENT_BUFFER},
-      {"unknown code page", 65001, 0, "abc", 3, nullptr, 0, ERROR_INVALID_PARAMETER},
+      {"unknown code page", 12345, 0, "abc", 3, nullptr, 0, ERROR_INVALID_PARAMETER},
       {"unknown flag", CP_ACP, 0x100, "abc", 3, nullptr, 0, ERROR_INVALID_FLAGS},
       {"null source", CP_ACP, 0, nullptr, 3, nullptr, 0, ERROR_INVALID_PARAMETER},
       {"zero bytes", CP_ACP, 0, "abc", 0, nullptr, 0, ERROR_INVALID_PARAMETER},
@@ -96,6 +97,8 @@ TEST(MultiByteToWideChar, FailuresGiveZeroAndTheLastError) {
       {"room without buffer", CP_ACP, 0, "abc", 3, nullptr, 3, ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
+    if (c.count == -2 && !platform_test::CheckedUnlessWine(c.name, "Windows reads any negative count as -1"))
+      continue;
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(MultiByteToWideChar(c.codePage, c.flags, c.source, c.count, c.buffer, c.room), 0) << c.name;
     EXPECT_EQ(GetLastError(), c.error) << c.name;

@@ -7,6 +7,7 @@
 
 #include "counted_object.h"
 #include "platform.h"
+#include "system_libraries.h"
 
 namespace {
 
@@ -109,9 +110,18 @@ struct Case {
   HRESULT result;
   Value expected;  // ignored when the conversion fails
   USHORT flags = 0;
+  const char* wine = nullptr;  // where Wine answers otherwise than Windows: why
 };
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Why Wine's answers differ on the rows marked with them.
+const char kWineNaN[] = "Wine lets NaN through its range check and gives the type's largest value";
+const char kWineI8Range[] = "Wine's range for I8 stops short of the type's ends (2^63 - 1024 overflows too)";
+const char kKeepsBits[] = "Windows keeps the bits between integers of one size; this layer checks the range";
+const char kTruthWraps[] = "Windows converts truth as the 16-bit -1 cast to the target; this layer checks the range";
+const char kNullTarget[] = "Windows turns any number into VT_NULL; this layer refuses";
+const char kArrayTarget[] = "Windows calls an array or reference target a mismatch; this layer a bad type";
 
 const Case kCases[] = {
     // Fractions round half to even.
@@ -129,7 +139,7 @@ const Case kCases[] = {
     {"40000 is above I2", V(I4(40000)), VT_I2, DISP_E_OVERFLOW, {}},
     {"2147483647.5 rounds out of I4", V(R8(2147483647.5)), VT_I4, DISP_E_OVERFLOW, {}},
     {"-2147483648.5 rounds to even", V(R8(-2147483648.5)), VT_I4, S_OK, V(I4(-2147483647 - 1))},
-    {"NaN is no integer", V(R8(kNaN)), VT_I2, DISP_E_OVERFLOW, {}},
+    {"NaN is no integer", V(R8(kNaN)), VT_I2, DISP_E_OVERFLOW, {}, 0, kWineNaN},
     {"1e39 is beyond a float", V(R8(1e39)), VT_R4, DISP_E_OVERFLOW, {}},
     {"1.5 fits a float", V(R8(1.5)), VT_R4, S_OK, V(R4(1.5f))},
     {"I4 to R8 is exact", V(I4(-123456789)), VT_R8, S_OK, V(R8(-123456789.0))},
@@ -192,14 +202,14 @@ const Case kCases[] = {
     {"byte to I4", V(UI1(200)), VT_I4, S_OK, V(I4(200))},
     {"signed byte to I4", V(I1(-5)), VT_I4, S_OK, V(I4(-5))},
     {"UI2 above I2 fits I4", V(UI2(65535)), VT_I4, S_OK, V(I4(65535))},
-    {"UI2 above I2", V(UI2(40000)), VT_I2, DISP_E_OVERFLOW, {}},
+    {"UI2 above I2", V(UI2(40000)), VT_I2, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
     {"UI4 to I4", V(UI4(7)), VT_I4, S_OK, V(I4(7))},
-    {"UI4 above I4", V(UI4(4000000000u)), VT_I4, DISP_E_OVERFLOW, {}},
+    {"UI4 above I4", V(UI4(4000000000u)), VT_I4, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
     {"I8 at the bottom of I4", V(I8(-2147483648LL)), VT_I4, S_OK, V(I4(-2147483647 - 1))},
     {"I8 above I4", V(I8(2147483648LL)), VT_I4, DISP_E_OVERFLOW, {}},
     {"UI8 to I4", V(UI8(7)), VT_I4, S_OK, V(I4(7))},
     {"INT to I4", V(Int(-9)), VT_I4, S_OK, V(I4(-9))},
-    {"UINT above I4", V(UInt(0x80000000u)), VT_I4, DISP_E_OVERFLOW, {}},
+    {"UINT above I4", V(UInt(0x80000000u)), VT_I4, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
     {"UINT to I2", V(UInt(12)), VT_I2, S_OK, V(I2(12))},
     // The other integers as targets: their own ranges, halves to even.
     {"254.5 rounds to byte 254", V(R8(254.5)), VT_UI1, S_OK, V(UI1(254))},
@@ -215,13 +225,13 @@ const Case kCases[] = {
     {"4294967295.5 rounds out of UI4", V(R8(4294967295.5)), VT_UINT, DISP_E_OVERFLOW, {}},
     {"I4 to INT", V(I4(-2147483647 - 1)), VT_INT, S_OK, V(Int(-2147483647 - 1))},
     {"2^63 is beyond I8", V(R8(9223372036854775808.0)), VT_I8, DISP_E_OVERFLOW, {}},
-    {"-2^63 is the bottom of I8", V(R8(-9223372036854775808.0)), VT_I8, S_OK, V(I8(INT64_MIN))},
+    {"-2^63 is the bottom of I8", V(R8(-9223372036854775808.0)), VT_I8, S_OK, V(I8(INT64_MIN)), 0, kWineI8Range},
     {"2^64 is beyond UI8", V(R8(18446744073709551616.0)), VT_UI8, DISP_E_OVERFLOW, {}},
     {"2^63 fits UI8", V(R8(9223372036854775808.0)), VT_UI8, S_OK, V(UI8(9223372036854775808ull))},
-    {"UI8 above I8", V(UI8(9223372036854775808ull)), VT_I8, DISP_E_OVERFLOW, {}},
-    {"I8 -1 is no UI8", V(I8(-1)), VT_UI8, DISP_E_OVERFLOW, {}},
+    {"UI8 above I8", V(UI8(9223372036854775808ull)), VT_I8, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
+    {"I8 -1 is no UI8", V(I8(-1)), VT_UI8, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
     {"I8 to UI8", V(I8(INT64_MAX)), VT_UI8, S_OK, V(UI8(9223372036854775807ull))},
-    {"NaN is no byte", V(R8(kNaN)), VT_UI1, DISP_E_OVERFLOW, {}},
+    {"NaN is no byte", V(R8(kNaN)), VT_UI1, DISP_E_OVERFLOW, {}, 0, kWineNaN},
     {"infinity is no I8", V(R8(std::numeric_limits<double>::infinity())), VT_I8, DISP_E_OVERFLOW, {}},
     // The other integers and floating point.
     {"UI8 to R8 rounds to nearest", V(UI8(UINT64_MAX)), VT_R8, S_OK, V(R8(18446744073709551616.0))},
@@ -246,8 +256,8 @@ const Case kCases[] = {
     // The other integers and truth: true goes as the I2 -1, which no unsigned type holds.
     {"true is -1 as I1", V(Bool(true)), VT_I1, S_OK, V(I1(-1))},
     {"true is -1 as I8", V(Bool(true)), VT_I8, S_OK, V(I8(-1))},
-    {"true is no byte", V(Bool(true)), VT_UI1, DISP_E_OVERFLOW, {}},
-    {"true is no UINT", V(Bool(true)), VT_UINT, DISP_E_OVERFLOW, {}},
+    {"true is no byte", V(Bool(true)), VT_UI1, DISP_E_OVERFLOW, {}, 0, kTruthWraps},
+    {"true is no UINT", V(Bool(true)), VT_UINT, DISP_E_OVERFLOW, {}, 0, kTruthWraps},
     {"false is UI8 0", V(Bool(false)), VT_UI8, S_OK, V(UI8(0))},
     {"byte 1 is true", V(UI1(1)), VT_BOOL, S_OK, V(Bool(true))},
     {"UI8 0 is false", V(UI8(0)), VT_BOOL, S_OK, V(Bool(false))},
@@ -261,9 +271,9 @@ const Case kCases[] = {
     {"UI8 to UI8", V(UI8(UINT64_MAX)), VT_UI8, S_OK, V(UI8(UINT64_MAX))},
     // Types outside the table.
     {"null is no number", V(Of(VT_NULL)), VT_I4, DISP_E_TYPEMISMATCH, {}},
-    {"a number is no null", V(I4(1)), VT_NULL, DISP_E_TYPEMISMATCH, {}},
-    {"an array target", V(I4(1)), VT_ARRAY | VT_I4, DISP_E_BADVARTYPE, {}},
-    {"a reference target", V(I4(1)), VT_BYREF | VT_I4, DISP_E_BADVARTYPE, {}},
+    {"a number is no null", V(I4(1)), VT_NULL, DISP_E_TYPEMISMATCH, {}, 0, kNullTarget},
+    {"an array target", V(I4(1)), VT_ARRAY | VT_I4, DISP_E_BADVARTYPE, {}, 0, kArrayTarget},
+    {"a reference target", V(I4(1)), VT_BYREF | VT_I4, DISP_E_BADVARTYPE, {}, 0, kArrayTarget},
     {"an unknown type", V(Of(0x0FFF)), VT_I4, DISP_E_BADVARTYPE, {}},
 };
 
@@ -272,6 +282,11 @@ TEST(VariantChangeType, Table) {
     VARIANT from = Materialise(c.from);
     VARIANT to = Empty();
     HRESULT result = VariantChangeType(&to, &from, c.flags, c.to);
+    if (c.wine != nullptr && !platform_test::CheckedUnlessWine(c.shows, c.wine)) {
+      VariantClear(&from);
+      VariantClear(&to);
+      continue;
+    }
     EXPECT_EQ(result, c.result) << c.shows;
     if (SUCCEEDED(c.result) && SUCCEEDED(result)) {
       VARIANT expected = Materialise(c.expected);
@@ -311,10 +326,13 @@ TEST(VariantChangeType, ReferencesAreFollowedOneLevel) {
 
   VARIANT twoLevels = Of(VT_BYREF | VT_VARIANT);
   twoLevels.pvarVal = &variantRef;
-  EXPECT_EQ(VariantChangeType(&to, &twoLevels, 0, VT_I4), DISP_E_TYPEMISMATCH);
+  if (platform_test::CheckedUnlessWine("a reference to a reference",
+                                       "Windows calls it an invalid argument; this layer a mismatch"))
+    EXPECT_EQ(VariantChangeType(&to, &twoLevels, 0, VT_I4), DISP_E_TYPEMISMATCH);
 
   VARIANT nullRef = Of(VT_BYREF | VT_I4);
-  EXPECT_EQ(VariantChangeType(&to, &nullRef, 0, VT_I2), E_INVALIDARG);
+  if (platform_test::CheckedUnlessWine("a null reference", "Wine calls it a mismatch"))
+    EXPECT_EQ(VariantChangeType(&to, &nullRef, 0, VT_I2), E_INVALIDARG);
   SysFreeString(text);
 }
 
@@ -449,20 +467,26 @@ TEST(VariantChangeType, AnObjectWithoutAUsableValueIsATypeMismatch) {
   auto* inner = new ValueObject(Materialise(S(u"1")));
   auto* outer = new ValueObject(Object(inner));  // takes the one reference to inner
   VARIANT outerValue = Object(outer);
-  EXPECT_EQ(VariantChangeType(&to, &outerValue, 0, VT_I4), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(outer->reads, 1);
-  EXPECT_EQ(inner->reads, 0);
-  EXPECT_EQ(platform_test::ReferenceCount(inner), 1u) << "the Value's reference was released";
+  if (platform_test::CheckedUnlessWine("a Value that is an object again", "Wine reads that object's Value too")) {
+    EXPECT_EQ(VariantChangeType(&to, &outerValue, 0, VT_I4), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(outer->reads, 1);
+    EXPECT_EQ(inner->reads, 0);
+    EXPECT_EQ(platform_test::ReferenceCount(inner), 1u) << "the Value's reference was released";
+  }
 
   VARIANT nothing = Object(nullptr);
-  EXPECT_EQ(VariantChangeType(&to, &nothing, 0, VT_I4), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(to.vt, VT_EMPTY);
+  VariantClear(&to);
+  if (platform_test::CheckedUnlessWine("a null object", "Wine calls it a bad type")) {
+    EXPECT_EQ(VariantChangeType(&to, &nothing, 0, VT_I4), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(to.vt, VT_EMPTY);
+  }
   VariantClear(&failingValue);
   VariantClear(&outerValue);
   EXPECT_EQ(ValueObject::Alive(), aliveBefore);
 }
 
 TEST(VariantChangeType, NullPointersAreInvalidArguments) {
+  if (!platform_test::CheckedOnlyHere("null VARIANT pointers", "Windows does not check them and crashes")) return;
   VARIANT v = I4(1);
   EXPECT_EQ(VariantChangeType(nullptr, &v, 0, VT_I2), E_INVALIDARG);
   EXPECT_EQ(VariantChangeType(&v, nullptr, 0, VT_I2), E_INVALIDARG);

@@ -4,6 +4,7 @@
 
 #include "counted_object.h"
 #include "platform.h"
+#include "system_libraries.h"
 
 namespace {
 
@@ -63,19 +64,28 @@ TEST(Variant, ClearOfAStringFreesIt) {
   EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
-TEST(Variant, BadArgumentsAreRefused) {
-  EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ARRAY | VT_I4;
-  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
-  EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
-  v.vt = VT_VARIANT;
-  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+TEST(Variant, NullPointersAreRefused) {
+  if (!platform_test::CheckedOnlyHere("null VARIANT pointers", "Windows does not check them and crashes")) return;
   VARIANT empty;
   VariantInit(&empty);
+  EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
   EXPECT_EQ(VariantCopy(nullptr, &empty), E_INVALIDARG);
   EXPECT_EQ(VariantCopy(&empty, nullptr), E_INVALIDARG);
+}
+
+TEST(Variant, BadTypesAreRefused) {
+  VARIANT v;
+  VariantInit(&v);
+  if (platform_test::CheckedUnlessWine("clearing an array or a plain VT_VARIANT",
+                                       "Windows clears both; this layer refuses them")) {
+    v.vt = VT_ARRAY | VT_I4;
+    EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+    EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
+    v.vt = VT_VARIANT;
+    EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+  }
+  VARIANT empty;
+  VariantInit(&empty);
   v.vt = 0x0FFF;
   EXPECT_EQ(VariantCopy(&empty, &v), DISP_E_BADVARTYPE);
 }
@@ -97,7 +107,9 @@ TEST(Variant, CopyOfANullStringIsNull) {
   VARIANT copy = Slot(VT_EMPTY);
   ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
   EXPECT_EQ(copy.vt, VT_BSTR);
-  EXPECT_EQ(copy.bstrVal, nullptr);
+  if (platform_test::CheckedUnlessWine("the copy of a null text", "Windows makes it an empty text"))
+    EXPECT_EQ(copy.bstrVal, nullptr);
+  VariantClear(&copy);
 }
 
 TEST(Variant, CopyOfAnInterfaceAddsOneReference) {
