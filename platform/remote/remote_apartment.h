@@ -8,6 +8,7 @@
 
 #include <capnp/rpc-twoparty.h>
 #include <kj/async-io.h>
+#include <kj/time.h>
 #include <sys/un.h>
 
 #include <chrono>
@@ -29,8 +30,13 @@ inline constexpr HRESULT kWrongThread = static_cast<HRESULT>(0x8001010E);       
 
 // The state one connection's proxies share: once broken (the peer vanished
 // or missed the call bound), no call through it waits again.
+class AnswerGate;
+
 struct Link : kj::Refcounted {
   bool broken = false;
+  // A served connection's back-pressure on its client; none on a client's
+  // own connections.
+  AnswerGate* gate = nullptr;
 };
 
 // A client connection to a serving process.
@@ -113,7 +119,10 @@ template <typename Response, typename Use>
 HRESULT Apartment::Await(Link& link, kj::Promise<Response>&& reply, Use&& use) {
   if (link.broken) return RPC_E_DISCONNECTED;
   if (servingDepth_ > 0) return kCantCallOutWhileServing;
-  auto bound = io_.provider->getTimer().afterDelay(callBound_.count() * kj::MILLISECONDS);
+  // The loop's clock only moves while it waits, so after a stretch of work
+  // elsewhere it lags; the bound starts from a fresh reading instead.
+  auto deadline = kj::systemPreciseMonotonicClock().now() + callBound_.count() * kj::MILLISECONDS;
+  auto bound = io_.provider->getTimer().atTime(deadline);
   auto bounded = reply.then([](Response&& response) -> kj::Maybe<Response> { return kj::mv(response); })
                      .exclusiveJoin(bound.then([]() -> kj::Maybe<Response> { return nullptr; }));
   try {
