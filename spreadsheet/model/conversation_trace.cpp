@@ -127,7 +127,17 @@ bool AppendValue(std::string& out, VARTYPE base, const void* data) {
     case VT_R8:
     case VT_DATE: AppendNumber(out, read(double{})); return true;
     case VT_CY: AppendCurrency(out, read(int64_t{})); return true;
-    case VT_BSTR: AppendString(out, TextOf(read(BSTR{}))); return true;
+    case VT_BSTR: {
+      // A long text is cut, so that one call cannot make a line of any
+      // size; the whole length follows the value as `fullLength`.
+      std::u16string_view text = TextOf(read(BSTR{}));
+      AppendString(out, text.substr(0, kTracedTextUnits));
+      if (text.size() > kTracedTextUnits) {
+        out += ",\"fullLength\":";
+        AppendNumber(out, text.size());
+      }
+      return true;
+    }
     case VT_ERROR:
       out.push_back('"');
       AppendHex(out, static_cast<uint32_t>(read(int32_t{})), 8);

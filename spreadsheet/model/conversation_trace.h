@@ -33,6 +33,9 @@ class ConversationTrace {
   std::ofstream out_;
 };
 
+// The most code units of a text argument a trace line shows.
+inline constexpr size_t kTracedTextUnits = 1024;
+
 // One trace line without its line end.
 std::string TraceLine(const TracedCall& call);
 

@@ -88,6 +88,21 @@ TEST_F(ConversationTraceTest, AVariantThatRefersToItselfIsTracedOneLevelDeep) {
             R"({"object":"Application","dispid":558,"kind":"put","args":[{"type":"VT_BYREF|VT_VARIANT","value":{"type":"VT_BYREF|VT_VARIANT"}}],"named":[-3],"hresult":"80020008","argErr":0})");
 }
 
+// A long text shows its first units and its whole length, so that one
+// call cannot make a line of any size; one just short enough stays whole.
+TEST_F(ConversationTraceTest, ALongTextIsCutWithItsWholeLength) {
+  std::u16string whole(1024, u'a');
+  std::u16string longer = whole + u"bb";
+  Call(application.Get(), kVisible, DISPATCH_PROPERTYPUT, {Value::Text(whole)});
+  Call(application.Get(), kVisible, DISPATCH_PROPERTYPUT, {Value::Text(longer)});
+  std::vector<std::string> lines = TraceLines();
+  ASSERT_EQ(lines.size(), 2u);
+  std::string shown(1024, 'a');
+  EXPECT_NE(lines[0].find(R"({"type":"VT_BSTR","value":")" + shown + R"("})"), std::string::npos);
+  EXPECT_NE(lines[1].find(R"({"type":"VT_BSTR","value":")" + shown + R"(","fullLength":1026})"), std::string::npos);
+  EXPECT_LT(lines[1].size(), lines[0].size() + 32);
+}
+
 TEST(ConversationTraceSettings, AnUnwritableTraceFileFailsTheRegistration) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   TemporaryFolder folder;
