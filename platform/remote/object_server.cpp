@@ -7,10 +7,15 @@
 #include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "variant_wire.h"
+#include "wire_limits.h"
 
 namespace remote {
 
 namespace {
+
+// How long accepting rests after a failure (descriptors run out) before it
+// tries again.
+constexpr auto kAcceptBackOff = 50 * kj::MILLISECONDS;
 
 // A listening socket bound to `path`, or -1. A socket left there by an
 // earlier process with this pid is replaced.
@@ -100,7 +105,7 @@ ObjectHost::ObjectHost(Apartment& apartment, std::string socketPath, kj::Own<kj:
 }
 
 ObjectHost::~ObjectHost() {
-  for (ServedConnection& connection : connections_) connection.link->broken = true;
+  for (ServedConnection& connection : connections_) Close(connection);
   connections_.clear();
   for (const auto& [key, publication] : publications_) RemoveEntry(publication.kind, publication.clsid, getpid());
   publications_.clear();
@@ -108,10 +113,17 @@ ObjectHost::~ObjectHost() {
 }
 
 kj::Promise<void> ObjectHost::AcceptNext() {
-  return listener_->accept().then([this](kj::Own<kj::AsyncIoStream> stream) {
-    Serve(kj::mv(stream));
-    return AcceptNext();
-  });
+  // accept() throws at once rather than failing its promise.
+  return kj::evalNow([this] { return listener_->accept(); }).then(
+      [this](kj::Own<kj::AsyncIoStream> stream) {
+        Serve(kj::mv(stream));
+        return AcceptNext();
+      },
+      [this](kj::Exception&&) {
+        // Out of descriptors, most likely: the waiting connection keeps the
+        // socket readable, so trying again at once would spin.
+        return apartment_.io().provider->getTimer().afterDelay(kAcceptBackOff).then([this] { return AcceptNext(); });
+      });
 }
 
 void ObjectHost::Serve(kj::Own<kj::AsyncIoStream> stream) {
@@ -121,16 +133,32 @@ void ObjectHost::Serve(kj::Own<kj::AsyncIoStream> stream) {
   } else {
     return;
   }
+  // Past the bound a client is refused at once rather than left waiting.
+  if (connections_.size() >= kMaxClientConnections) return;
+  // No request may be larger than any member needs, and a client reading
+  // no answers makes the server read no more of its calls.
+  capnp::ReaderOptions bounded;
+  bounded.traversalLimitInWords = kMaxMessageWords;
   auto& connection = connections_.emplace_back();
   connection.stream = kj::mv(stream);
   connection.link = kj::refcounted<Link>();
-  connection.rpc = kj::heap<capnp::TwoPartyClient>(
-      *connection.stream, kj::heap<ObjectServerImpl>(*this, *connection.link), capnp::rpc::twoparty::Side::SERVER);
+  connection.network =
+      kj::heap<capnp::TwoPartyVatNetwork>(*connection.stream, capnp::rpc::twoparty::Side::SERVER, bounded);
+  connection.gate = kj::heap<AnswerGate>(*connection.network, apartment_.io().provider->getTimer());
+  connection.link->gate = connection.gate.get();
+  connection.rpc = kj::heap(
+      capnp::makeRpcServer(*connection.network, kj::heap<ObjectServerImpl>(*this, *connection.link)));
+  connection.rpc->setFlowLimit(kMaxCallWordsInFlight);
   auto position = std::prev(connections_.end());
-  tasks_.add(connection.rpc->onDisconnect().then([this, position]() {
-    position->link->broken = true;
+  tasks_.add(connection.network->onDisconnect().then([this, position]() {
+    Close(*position);
     connections_.erase(position);
   }));
+}
+
+void ObjectHost::Close(ServedConnection& connection) {
+  connection.link->broken = true;
+  connection.link->gate = nullptr;
 }
 
 bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie, bool listed) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 
+#include "answer_gate.h"
 #include "remote_apartment.h"
 #include "running_table.h"
 
@@ -40,7 +41,9 @@ class ObjectHost {
   struct ServedConnection {
     kj::Own<kj::AsyncIoStream> stream;
     kj::Own<Link> link;
-    kj::Own<capnp::TwoPartyClient> rpc;
+    kj::Own<capnp::TwoPartyVatNetwork> network;
+    kj::Own<AnswerGate> gate;
+    kj::Own<capnp::RpcSystem<capnp::rpc::twoparty::VatId>> rpc;
   };
   struct ForgetFailures : kj::TaskSet::ErrorHandler {
     void taskFailed(kj::Exception&&) override {}
@@ -49,6 +52,8 @@ class ObjectHost {
   ObjectHost(Apartment& apartment, std::string socketPath, kj::Own<kj::ConnectionReceiver> listener);
   kj::Promise<void> AcceptNext();
   void Serve(kj::Own<kj::AsyncIoStream> stream);
+  // Marks the connection's proxies and stubs as cut off from it.
+  static void Close(ServedConnection& connection);
 
   Apartment& apartment_;
   std::string socketPath_;

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "answer_gate.h"
 #include "com_ref.h"
 #include "remote/cross_process.h"
 #include "variant_wire.h"
+#include "wire_limits.h"
 
 namespace remote {
 
@@ -18,6 +20,22 @@ class ObjectStub final : public wire::Object::Server {
 
  protected:
   kj::Promise<void> queryInterface(QueryInterfaceContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable { QueryInterface(context); });
+  }
+
+  kj::Promise<void> invoke(InvokeContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable {
+      if (servedCallObserver) servedCallObserver();
+      context.getResults().setHresult(Invoke(context.getParams(), context.getResults()));
+    });
+  }
+
+  kj::Promise<void> getIdsOfNames(GetIdsOfNamesContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable { GetIdsOfNames(context); });
+  }
+
+ private:
+  void QueryInterface(QueryInterfaceContext& context) {
     GUID iid;
     HRESULT hr = E_INVALIDARG;
     if (GuidFromWire(context.getParams().getIid(), iid)) {
@@ -26,31 +44,26 @@ class ObjectStub final : public wire::Object::Server {
       if (SUCCEEDED(hr) && given != nullptr) static_cast<IUnknown*>(given)->Release();
     }
     context.getResults().setHresult(hr);
-    return kj::READY_NOW;
   }
 
-  kj::Promise<void> invoke(InvokeContext context) override {
-    if (servedCallObserver) servedCallObserver();
-    auto params = context.getParams();
-    auto results = context.getResults();
-    results.setHresult(Invoke(params, results));
-    return kj::READY_NOW;
-  }
-
-  kj::Promise<void> getIdsOfNames(GetIdsOfNamesContext context) override {
+  void GetIdsOfNames(GetIdsOfNamesContext& context) {
     auto params = context.getParams();
     auto results = context.getResults();
     IDispatch* dispatch = Dispatch();
     if (dispatch == nullptr) {
       results.setHresult(E_NOINTERFACE);
-      return kj::READY_NOW;
+      return;
     }
     auto wireNames = params.getNames();
+    if (wireNames.size() > kMaxNames) {
+      results.setHresult(E_INVALIDARG);
+      return;
+    }
     std::vector<BSTR> names(wireNames.size(), nullptr);
     std::vector<DISPID> dispids(wireNames.size(), DISPID_UNKNOWN);
     HRESULT hr = S_OK;
     for (UINT i = 0; i < names.size() && SUCCEEDED(hr); ++i)
-      if (!BstrFromWire(wireNames[i], names[i]) || names[i] == nullptr) hr = E_OUTOFMEMORY;
+      if (hr = BstrFromWire(wireNames[i], names[i]); SUCCEEDED(hr) && names[i] == nullptr) hr = E_INVALIDARG;
     if (SUCCEEDED(hr)) {
       Apartment::ServingScope serving(Apartment::Current());
       hr = dispatch->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), params.getLcid(),
@@ -60,10 +73,8 @@ class ObjectStub final : public wire::Object::Server {
     results.setHresult(hr);
     auto answered = results.initDispids(static_cast<UINT>(dispids.size()));
     for (UINT i = 0; i < dispids.size(); ++i) answered.set(i, dispids[i]);
-    return kj::READY_NOW;
   }
 
- private:
   // The object's IDispatch, asked for once; null when it has none.
   IDispatch* Dispatch() {
     if (!dispatch_ && !refusedDispatch_) {
@@ -79,7 +90,10 @@ class ObjectStub final : public wire::Object::Server {
     if (dispatch == nullptr) return E_NOINTERFACE;
     auto wireArgs = params.getArgs();
     auto wireNamed = params.getNamedDispids();
-    if (wireNamed.size() > wireArgs.size()) return E_INVALIDARG;
+    auto refArgs = params.getRefArgs();
+    // Refused before anything is made of them: no member takes more.
+    if (wireArgs.size() > kMaxArguments) return DISP_E_BADPARAMCOUNT;
+    if (wireNamed.size() > wireArgs.size() || refArgs.size() > wireArgs.size()) return E_INVALIDARG;
 
     // The arguments are this side's copies: built here, cleared here. What
     // arguments passed by reference point at is held apart and sent back.
@@ -89,7 +103,6 @@ class ObjectStub final : public wire::Object::Server {
       VariantInit(&args[i]);
       if (SUCCEEDED(hr)) hr = VariantFromWire(wireArgs[i], args[i], *link_);
     }
-    auto refArgs = params.getRefArgs();
     std::vector<VARIANT> referenced(refArgs.size());
     std::vector<bool> isReference(args.size(), false);
     for (UINT k = 0; k < referenced.size(); ++k) {

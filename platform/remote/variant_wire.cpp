@@ -5,6 +5,7 @@
 #include "dispatch_proxy.h"
 #include "object_stub.h"
 #include "variant_types.h"
+#include "wire_limits.h"
 
 namespace remote {
 
@@ -29,16 +30,15 @@ void BstrToWire(BSTR text, wire::Bstr::Builder out) {
   for (UINT i = 0; i < length; ++i) units.set(i, static_cast<uint16_t>(text[i]));
 }
 
-bool BstrFromWire(wire::Bstr::Reader in, BSTR& text) {
-  if (in.isNull()) {
-    text = nullptr;
-    return true;
-  }
+HRESULT BstrFromWire(wire::Bstr::Reader in, BSTR& text) {
+  text = nullptr;
+  if (in.isNull()) return S_OK;
   auto units = in.getUnits();
+  if (units.size() > kMaxTextUnits) return E_INVALIDARG;
   text = SysAllocStringLen(nullptr, units.size());
-  if (text == nullptr) return false;
+  if (text == nullptr) return E_OUTOFMEMORY;
   for (UINT i = 0; i < units.size(); ++i) text[i] = static_cast<OLECHAR>(units[i]);
-  return true;
+  return S_OK;
 }
 
 namespace {
@@ -103,7 +103,7 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
     case wire::Variant::CY: value.vt = VT_CY; value.cyVal.int64 = in.getCy(); break;
     case wire::Variant::DATE: value.vt = VT_DATE; value.date = in.getDate(); break;
     case wire::Variant::BSTR:
-      if (!BstrFromWire(in.getBstr(), value.bstrVal)) return E_OUTOFMEMORY;
+      if (HRESULT hr = BstrFromWire(in.getBstr(), value.bstrVal); FAILED(hr)) return hr;
       value.vt = VT_BSTR;
       break;
     case wire::Variant::DISPATCH:

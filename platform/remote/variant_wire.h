@@ -12,8 +12,9 @@ void GuidToWire(REFGUID guid, wire::Guid::Builder out);
 bool GuidFromWire(wire::Guid::Reader in, GUID& guid);
 
 void BstrToWire(BSTR text, wire::Bstr::Builder out);
-// The BSTR the wire holds (null for a null BSTR); false when memory ran out.
-bool BstrFromWire(wire::Bstr::Reader in, BSTR& text);
+// The BSTR the wire holds (null for a null BSTR); E_INVALIDARG for a text
+// longer than any the object model keeps, E_OUTOFMEMORY when memory ran out.
+HRESULT BstrFromWire(wire::Bstr::Reader in, BSTR& text);
 
 class DispatchProxy;
 
@@ -25,7 +26,7 @@ DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool g
 // arrays, decimals).
 HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& link);
 
-// Fills `value`, which the caller has emptied; E_OUTOFMEMORY leaves it empty.
+// Fills `value`, which the caller has emptied; a failure leaves it empty.
 HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link);
 
 // An argument passed by reference (VT_BYREF) crosses as the value it points

@@ -1,22 +1,30 @@
 // Calls between this test and remote_test_server, a server in a process of
 // its own, through the platform's COM functions.
+#include <capnp/message.h>
+#include <capnp/rpc.capnp.h>
+#include <capnp/serialize.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "other_user.h"
+#include "dispatch.capnp.h"
 #include "platform.h"
 #include "remote/cross_process.h"
 #include "test_server_members.h"
@@ -70,6 +78,42 @@ VARIANT Int(LONG value) {
   return v;
 }
 
+// A connection to the socket that never says a word: it holds one of the
+// server's descriptors. -1 when the socket takes no more.
+int ConnectSilently(const std::string& socketPath, int flags = 0) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socketPath.c_str());
+  int fd = socket(AF_UNIX, SOCK_STREAM | flags, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The processor time a process has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which ends at the last parenthesis.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stol(field);
+    if (i == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+// Whether the peer closes the connection within the bound.
+bool ClosedByPeer(int fd, std::chrono::milliseconds bound) {
+  pollfd readable{fd, POLLIN, 0};
+  char byte = 0;
+  return poll(&readable, 1, static_cast<int>(bound.count())) == 1 && read(fd, &byte, 1) == 0;
+}
+
 // The running test server, attached to through GetActiveObject.
 class RemoteCallsTest : public testing::Test {
  protected:
@@ -104,6 +148,15 @@ class RemoteCallsTest : public testing::Test {
       std::this_thread::sleep_for(5ms);
     }
     return false;
+  }
+
+  // Drops this apartment and attaches again from a new one, as a new
+  // client would.
+  bool Reattach() {
+    application_->Release();
+    application_ = nullptr;
+    CoUninitialize();
+    return CoInitialize(nullptr) == S_OK && Attach();
   }
 
   void KillServer() {
@@ -382,21 +435,26 @@ TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
   KillServer();
 }
 
+// A client busy elsewhere longer than the bound, its event loop idle
+// meanwhile, still has the whole bound for its next call.
+TEST_F(RemoteCallsTest, TheBoundOfACallStartsWhenTheCallDoes) {
+  remote::SetCallBound(300ms);
+  EXPECT_EQ(LiveObjects(application_), 1);
+  std::this_thread::sleep_for(600ms);
+  EXPECT_EQ(Call(application_, kSleep, {Int(50)}), S_OK);
+  EXPECT_EQ(LiveObjects(application_), 1);
+  remote::SetCallBound(remote::kDefaultCallBound);
+}
+
 // A server that stops accepting (here: stopped) fills its socket's backlog;
 // a client must then not wait in connect for good.
 TEST_F(RemoteCallsTest, ASocketWhoseBacklogIsFullIsWaitedForOneBoundOnly) {
   std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
   ASSERT_EQ(kill(server_, SIGSTOP), 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, socketPath.c_str());
   std::vector<int> waiting;
   while (waiting.size() < 10'000) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      break;
-    }
+    int fd = ConnectSilently(socketPath, SOCK_NONBLOCK);
+    if (fd < 0) break;
     waiting.push_back(fd);
   }
   // A new apartment, so that no connection of the fixture's is reused.
@@ -411,6 +469,169 @@ TEST_F(RemoteCallsTest, ASocketWhoseBacklogIsFullIsWaitedForOneBoundOnly) {
   remote::SetCallBound(remote::kDefaultCallBound);
   for (int fd : waiting) close(fd);
   KillServer();
+}
+
+TEST_F(RemoteCallsTest, ConnectionsPastTheBoundAreClosedWhileTheOthersAreServed) {
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
+  // The fixture holds one connection already, so the last of these is one
+  // too many.
+  std::vector<int> held;
+  for (size_t i = 0; i < remote::kMaxClientConnections; ++i) held.push_back(ConnectSilently(socketPath));
+  ASSERT_EQ(std::count(held.begin(), held.end(), -1), 0);
+  EXPECT_TRUE(ClosedByPeer(held.back(), 5s));
+  EXPECT_FALSE(ClosedByPeer(held.front(), 100ms));
+  EXPECT_EQ(LiveObjects(application_), 1);
+  for (int fd : held) close(fd);
+  EXPECT_TRUE(Reattach());
+}
+
+// The server starts with few descriptors, so that clients can use them up.
+class ScarceDescriptorsTest : public RemoteCallsTest {
+ protected:
+  void SetUp() override {
+    rlimit normal{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &normal), 0);
+    rlimit few = normal;
+    few.rlim_cur = 48;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    RemoteCallsTest::SetUp();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &normal), 0);
+  }
+};
+
+TEST_F(ScarceDescriptorsTest, AServerOutOfDescriptorsAcceptsAgainOnceSomeAreFree) {
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
+  std::vector<int> held;
+  while (held.size() < 100) {
+    int fd = ConnectSilently(socketPath, SOCK_NONBLOCK);
+    if (fd < 0) break;
+    held.push_back(fd);
+  }
+  ASSERT_GT(held.size(), 48u);
+  // It runs out meanwhile, and must not spin on the waiting connections.
+  std::this_thread::sleep_for(100ms);
+  long before = CpuTicks(server_);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_LT(CpuTicks(server_) - before, sysconf(_SC_CLK_TCK) / 10);
+  for (int fd : held) close(fd);
+  remote::SetCallBound(2s);
+  ASSERT_TRUE(Reattach());
+  EXPECT_EQ(LiveObjects(application_), 1);
+  remote::SetCallBound(remote::kDefaultCallBound);
+}
+
+TEST_F(RemoteCallsTest, ArgumentsAndTextsPastWhatAnyMemberTakesAreRefused) {
+  auto text = [](UINT length) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringLen(nullptr, length);
+    for (UINT i = 0; i < length; ++i) v.bstrVal[i] = u'x';
+    return v;
+  };
+  const struct {
+    const char* name;
+    std::vector<VARIANT> args;
+    HRESULT expected;
+  } cases[] = {
+      {"31 arguments", std::vector<VARIANT>(31, Int(1)), S_OK},
+      {"32 arguments", std::vector<VARIANT>(32, Int(1)), DISP_E_BADPARAMCOUNT},
+      {"a text of 32,767 units", {text(32'767)}, S_OK},
+      {"a text of 32,768 units", {text(32'768)}, E_INVALIDARG},
+  };
+  for (const auto& each : cases) {
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(Call(application_, kEcho, each.args, &result), each.expected) << each.name;
+    if (each.expected == S_OK) EXPECT_EQ(result.vt, each.args[0].vt) << each.name;
+    VariantClear(&result);
+  }
+  for (const auto& each : cases)
+    for (VARIANT arg : each.args) VariantClear(&arg);
+
+  // The test object knows no names, so a list it sees gives E_NOTIMPL.
+  std::vector<OLECHAR> name = {u'E', u'c', u'h', u'o', 0};
+  std::vector<LPOLESTR> names(33, name.data());
+  std::vector<DISPID> dispids(33);
+  EXPECT_EQ(application_->GetIDsOfNames(IID_NULL, names.data(), 32, LOCALE_SYSTEM_DEFAULT, dispids.data()), E_NOTIMPL);
+  EXPECT_EQ(application_->GetIDsOfNames(IID_NULL, names.data(), 33, LOCALE_SYSTEM_DEFAULT, dispids.data()),
+            E_INVALIDARG);
+}
+
+// The resident memory of a process, in bytes.
+size_t ResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// The Cap'n Proto RPC messages of a client that asks for the running object
+// and then calls Echo on it `calls` times with a text of `units` units,
+// all in one stream, without waiting for any answer.
+std::vector<kj::Array<capnp::word>> EchoFlood(int calls, UINT units) {
+  std::vector<kj::Array<capnp::word>> messages;
+  {
+    capnp::MallocMessageBuilder message;
+    message.initRoot<capnp::rpc::Message>().initBootstrap().setQuestionId(0);
+    messages.push_back(capnp::messageToFlatArray(message));
+  }
+  {
+    capnp::MallocMessageBuilder message;
+    auto call = message.initRoot<capnp::rpc::Message>().initCall();
+    call.setQuestionId(1);
+    call.initTarget().initPromisedAnswer().setQuestionId(0);
+    call.setInterfaceId(capnp::typeId<remote::wire::ObjectServer>());
+    call.setMethodId(2);  // getActiveObject
+    auto params = call.initParams().initContent().initAs<remote::wire::ObjectServer::GetActiveObjectParams>();
+    params.initClsid().setBytes(kj::arrayPtr(reinterpret_cast<const kj::byte*>(&kTestClsid), sizeof kTestClsid));
+    messages.push_back(capnp::messageToFlatArray(message));
+  }
+  for (int i = 0; i < calls; ++i) {
+    capnp::MallocMessageBuilder message;
+    auto call = message.initRoot<capnp::rpc::Message>().initCall();
+    call.setQuestionId(2 + i);
+    auto target = call.initTarget().initPromisedAnswer();
+    target.setQuestionId(1);
+    target.initTransform(1)[0].setGetPointerField(0);  // the object of getActiveObject's results
+    call.setInterfaceId(capnp::typeId<remote::wire::Object>());
+    call.setMethodId(1);  // invoke
+    auto params = call.initParams().initContent().initAs<remote::wire::Object::InvokeParams>();
+    params.setDispid(kEcho);
+    params.setKind(DISPATCH_METHOD);
+    params.setWantResult(true);
+    auto text = params.initArgs(1)[0].initBstr().initUnits(units);
+    for (UINT unit = 0; unit < units; ++unit) text.set(unit, u'x');
+    messages.push_back(capnp::messageToFlatArray(message));
+  }
+  return messages;
+}
+
+// A client that sends calls and never reads their answers holds a bounded
+// share of the server's memory, and the server goes on serving others.
+TEST_F(RemoteCallsTest, AClientThatReadsNoAnswersIsHeldBack) {
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
+  auto flood = EchoFlood(20'000, 4'000);
+  size_t before = ResidentBytes(server_);
+  int fd = ConnectSilently(socketPath, SOCK_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  auto stalledSince = std::chrono::steady_clock::now();
+  for (size_t next = 0, offset = 0; next < flood.size() && std::chrono::steady_clock::now() - stalledSince < 1s;) {
+    auto bytes = flood[next].asBytes();
+    ssize_t written = write(fd, bytes.begin() + offset, bytes.size() - offset);
+    if (written <= 0) {
+      std::this_thread::sleep_for(1ms);
+      continue;
+    }
+    stalledSince = std::chrono::steady_clock::now();
+    offset += static_cast<size_t>(written);
+    if (offset == bytes.size()) ++next, offset = 0;
+  }
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LT(ResidentBytes(server_), before + (64u << 20));
+  EXPECT_EQ(LiveObjects(application_), 1);
+  close(fd);
 }
 
 TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {

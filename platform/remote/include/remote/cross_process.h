@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace remote {
@@ -20,6 +21,10 @@ void SetCallBound(std::chrono::milliseconds bound);
 
 // The bound within which a started local server must publish its class.
 inline constexpr std::chrono::milliseconds kActivationBound{10'000};
+
+// The most client connections a serving process holds at once; one more is
+// closed as soon as it is accepted.
+inline constexpr std::size_t kMaxClientConnections = 256;
 
 // Serves the calling thread's published objects to other processes until
 // `finished` says so; it is asked every 10 ms, calls being served meanwhile.

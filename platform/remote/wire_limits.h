@@ -1,0 +1,28 @@
+// What a serving process accepts from one client, bounded by what the
+// spreadsheet's object model ever takes, so that a small request cannot make
+// it allocate much more than the request itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace remote {
+
+// The most arguments a member takes: Application.Run, a macro and 30 of its
+// arguments.
+inline constexpr uint32_t kMaxArguments = 31;
+// A member's name and its named arguments.
+inline constexpr uint32_t kMaxNames = 1 + kMaxArguments;
+// The longest text the object model keeps: a cell's 32,767 characters.
+inline constexpr uint32_t kMaxTextUnits = 32'767;
+// One message from a client, in 8-byte words: enough for every argument at
+// its longest text, with room to spare.
+inline constexpr uint64_t kMaxMessageWords = 1 << 20;
+// Calls read from a client but not yet answered, in words of their messages;
+// past it the server reads no more from that client until answers leave.
+inline constexpr std::size_t kMaxCallWordsInFlight = 1 << 20;
+// Answers written but not yet read by a client, in bytes; past it the
+// server holds back further calls of that client.
+inline constexpr std::size_t kMaxUnreadAnswerBytes = 8 << 20;
+
+}  // namespace remote
