@@ -13,10 +13,11 @@ namespace remote {
 inline constexpr uint32_t kMaxArguments = 31;
 // A member's name and its named arguments.
 inline constexpr uint32_t kMaxNames = 1 + kMaxArguments;
-// The longest text the object model keeps: a cell's 32,767 characters.
-inline constexpr uint32_t kMaxTextUnits = 32'767;
-// One message from a client, in 8-byte words: enough for every argument at
-// its longest text, with room to spare.
+// The longest text one argument or name may be, in UTF-16 units: far more
+// than the object model keeps (a cell holds 32,767 characters), so that a
+// client may hand over what it reads back, yet a quarter of a message.
+inline constexpr uint32_t kMaxTextUnits = 1 << 20;
+// One message from a client, in 8-byte words (8 MiB).
 inline constexpr uint64_t kMaxMessageWords = 1 << 20;
 // Calls read from a client but not yet answered, in words of their messages;
 // past it the server reads no more from that client until answers leave.

@@ -536,8 +536,8 @@ TEST_F(RemoteCallsTest, ArgumentsAndTextsPastWhatAnyMemberTakesAreRefused) {
   } cases[] = {
       {"31 arguments", std::vector<VARIANT>(31, Int(1)), S_OK},
       {"32 arguments", std::vector<VARIANT>(32, Int(1)), DISP_E_BADPARAMCOUNT},
-      {"a text of 32,767 units", {text(32'767)}, S_OK},
-      {"a text of 32,768 units", {text(32'768)}, E_INVALIDARG},
+      {"a text of 1,048,576 units", {text(1 << 20)}, S_OK},
+      {"a text of 1,048,577 units", {text((1 << 20) + 1)}, E_INVALIDARG},
   };
   for (const auto& each : cases) {
     VARIANT result;
