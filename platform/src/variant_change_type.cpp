@@ -3,7 +3,8 @@
 // VT_INT, VT_UINT), VT_R4, VT_R8, VT_BOOL and VT_BSTR. One line of the table
 // per pair of kinds, the integers being one kind that differs only in its
 // range; a pair that is missing is a type mismatch. An object converts
-// through its Value property.
+// through its Value property. Where the documentation is silent the
+// conversions follow what Windows is recorded to do.
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -25,25 +26,26 @@ namespace {
 static_assert(std::numeric_limits<long double>::digits >= 64);
 using Number = long double;
 
-enum class Kind { Empty, Integer, R4, R8, Bool, Bstr, Other };
+enum class Kind { Empty, Null, Integer, R4, R8, Bool, Bstr, Other };
 
 struct IntegerRange {
   VARTYPE vt;
+  int bytes;
   Number min;
   Number max;
 };
 
 constexpr IntegerRange kIntegerRanges[] = {
-    {VT_I1, INT8_MIN, INT8_MAX},
-    {VT_UI1, 0, UINT8_MAX},
-    {VT_I2, INT16_MIN, INT16_MAX},
-    {VT_UI2, 0, UINT16_MAX},
-    {VT_I4, INT32_MIN, INT32_MAX},
-    {VT_UI4, 0, UINT32_MAX},
-    {VT_INT, INT32_MIN, INT32_MAX},
-    {VT_UINT, 0, UINT32_MAX},
-    {VT_I8, INT64_MIN, INT64_MAX},
-    {VT_UI8, 0, UINT64_MAX},
+    {VT_I1, 1, INT8_MIN, INT8_MAX},
+    {VT_UI1, 1, 0, UINT8_MAX},
+    {VT_I2, 2, INT16_MIN, INT16_MAX},
+    {VT_UI2, 2, 0, UINT16_MAX},
+    {VT_I4, 4, INT32_MIN, INT32_MAX},
+    {VT_UI4, 4, 0, UINT32_MAX},
+    {VT_INT, 4, INT32_MIN, INT32_MAX},
+    {VT_UINT, 4, 0, UINT32_MAX},
+    {VT_I8, 8, INT64_MIN, INT64_MAX},
+    {VT_UI8, 8, 0, UINT64_MAX},
 };
 
 const IntegerRange* IntegerRangeOf(VARTYPE vt) {
@@ -55,6 +57,7 @@ const IntegerRange* IntegerRangeOf(VARTYPE vt) {
 Kind KindOf(VARTYPE vt) {
   switch (vt) {
     case VT_EMPTY: return Kind::Empty;
+    case VT_NULL: return Kind::Null;
     case VT_R4: return Kind::R4;
     case VT_R8: return Kind::R8;
     case VT_BOOL: return Kind::Bool;
@@ -111,6 +114,31 @@ HRESULT IntegerFrom(Number value, VARTYPE type, VARIANT& to) {
   return S_OK;
 }
 
+// Between integers of one size the bits carry over whatever the sign: the
+// VT_UI2 65535 is the VT_I2 -1 and back, and so for every size.
+HRESULT IntegerFromInteger(const VARIANT& from, VARTYPE type, VARIANT& to) {
+  const IntegerRange& source = *IntegerRangeOf(from.vt);
+  const IntegerRange& target = *IntegerRangeOf(type);
+  Number value = IntegerOf(from);
+  if (source.bytes == target.bytes) {
+    Number span = std::ldexp(1.0L, 8 * target.bytes);
+    if (value > target.max) value -= span;
+    if (value < target.min) value += span;
+  }
+  return IntegerFrom(value, type, to);
+}
+
+// Truth reaches an integer as the VT_I2 it is (true is -1), as the
+// documentation describes for VT_BOOL to VT_UINT: only VT_UI2, of the same
+// size, takes true (as 65535); the other unsigned types overflow.
+HRESULT IntegerFromBool(const VARIANT& from, VARTYPE type, VARIANT& to) {
+  VARIANT asI2;
+  asI2.vt = VT_I2;
+  asI2.llVal = 0;
+  asI2.iVal = from.boolVal;
+  return IntegerFromInteger(asI2, type, to);
+}
+
 HRESULT R4From(Number value, VARIANT& to) {
   if (value < -FLT_MAX || value > FLT_MAX) return DISP_E_OVERFLOW;
   to.vt = VT_R4;
@@ -141,6 +169,11 @@ HRESULT BstrFrom(std::string_view ascii, VARIANT& to) {
 
 HRESULT EmptyFrom(VARIANT& to) {
   to.vt = VT_EMPTY;
+  return S_OK;
+}
+
+HRESULT NullFrom(const VARIANT&, VARTYPE, VARIANT& to, USHORT) {
+  to.vt = VT_NULL;
   return S_OK;
 }
 
@@ -191,8 +224,8 @@ HRESULT TextFromBool(const VARIANT& from, VARTYPE, VARIANT& to, USHORT flags) {
 constexpr int kR8Digits = 15;
 constexpr int kR4Digits = 7;
 
-// A boolean reaches an integer as the VT_I2 it is (true is -1), so true does
-// not fit an unsigned type.
+// Every value of the table converts to VT_EMPTY and to VT_NULL; VT_NULL
+// converts to nothing else.
 // clang-format off
 constexpr Coercion kCoercions[] = {
   {Kind::Empty,   Kind::Integer, [](const VARIANT&, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(0, type, to); }},
@@ -202,7 +235,7 @@ constexpr Coercion kCoercions[] = {
   {Kind::Empty,   Kind::Bstr,    [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return BstrFrom("", to); }},
 
   {Kind::Integer, Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {Kind::Integer, Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(IntegerOf(from), type, to); }},
+  {Kind::Integer, Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFromInteger(from, type, to); }},
   {Kind::Integer, Kind::R4,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R4From(IntegerOf(from), to); }},
   {Kind::Integer, Kind::R8,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R8From(IntegerOf(from), to); }},
   {Kind::Integer, Kind::Bool,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BoolFrom(IntegerOf(from) != 0, to); }},
@@ -221,7 +254,7 @@ constexpr Coercion kCoercions[] = {
   {Kind::R8,      Kind::Bstr,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BstrFrom(NumberText(from.dblVal, kR8Digits), to); }},
 
   {Kind::Bool,    Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
-  {Kind::Bool,    Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFrom(from.boolVal, type, to); }},
+  {Kind::Bool,    Kind::Integer, [](const VARIANT& from, VARTYPE type, VARIANT& to, USHORT) { return IntegerFromBool(from, type, to); }},
   {Kind::Bool,    Kind::R4,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R4From(from.boolVal, to); }},
   {Kind::Bool,    Kind::R8,      [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return R8From(from.boolVal, to); }},
   {Kind::Bool,    Kind::Bstr,    TextFromBool},
@@ -231,6 +264,13 @@ constexpr Coercion kCoercions[] = {
   {Kind::Bstr,    Kind::R4,      FromText<R4From>},
   {Kind::Bstr,    Kind::R8,      FromText<R8From>},
   {Kind::Bstr,    Kind::Bool,    [](const VARIANT& from, VARTYPE, VARIANT& to, USHORT) { return BoolFromText(from, to); }},
+
+  {Kind::Empty,   Kind::Null,    NullFrom},
+  {Kind::Integer, Kind::Null,    NullFrom},
+  {Kind::R4,      Kind::Null,    NullFrom},
+  {Kind::R8,      Kind::Null,    NullFrom},
+  {Kind::Bool,    Kind::Null,    NullFrom},
+  {Kind::Bstr,    Kind::Null,    NullFrom},
 };
 // clang-format on
 
@@ -241,14 +281,28 @@ Conversion FindConversion(VARTYPE from, VARTYPE to) {
   return nullptr;
 }
 
+// A type a VARIANT may be asked to hold: an array, a reference or VT_VARIANT
+// is one, though no value converts to it (a mismatch); a vector or a number
+// that names no type is not (a bad type).
+bool IsTypeOfAVariant(VARTYPE vt) {
+  if (vt & (VT_VECTOR | VT_RESERVED)) return false;
+  VARTYPE base = vt & VT_TYPEMASK;
+  return base == VT_VARIANT || IsKnownVariantType(base);
+}
+
 // The value a VT_BYREF source points at, as a VARIANT that owns nothing.
-// E_INVALIDARG when the pointer is null, DISP_E_TYPEMISMATCH for a type that
-// is not read through a reference.
+// A referenced VARIANT that is a reference to a value is followed to that
+// value; one that is a reference to a VARIANT again is E_INVALIDARG, as is a
+// null pointer; a type that is not read through a reference is
+// DISP_E_TYPEMISMATCH.
 HRESULT Dereference(const VARIANT& source, VARIANT& value) {
   if (source.byref == nullptr) return E_INVALIDARG;
   VARTYPE base = source.vt & ~VT_BYREF;
   if (base == VT_VARIANT) {
-    value = *source.pvarVal;
+    const VARIANT& referenced = *source.pvarVal;
+    if (referenced.vt == (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
+    if (referenced.vt & VT_BYREF) return Dereference(referenced, value);
+    value = referenced;
     return S_OK;
   }
   size_t size = VariantReferencedSize(base);
@@ -278,7 +332,7 @@ HRESULT ReadValueProperty(IDispatch* object, VARIANT& value) {
 
 extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt) {
   if (pvargDest == nullptr || pvarSrc == nullptr) return E_INVALIDARG;
-  if (!IsKnownVariantType(pvarSrc->vt) || !IsKnownVariantType(vt) || (vt & VT_BYREF)) return DISP_E_BADVARTYPE;
+  if (!IsKnownVariantType(pvarSrc->vt) || !IsTypeOfAVariant(vt)) return DISP_E_BADVARTYPE;
 
   VARIANT source = *pvarSrc;
   if (source.vt & VT_BYREF) {

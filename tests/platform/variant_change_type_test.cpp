@@ -56,6 +56,7 @@ VARIANT Materialise(const Value& value) {
 std::string Describe(const VARIANT& v) {
   switch (v.vt) {
     case VT_EMPTY: return "VT_EMPTY";
+    case VT_NULL: return "VT_NULL";
     case VT_I2: return "VT_I2 " + std::to_string(v.iVal);
     case VT_I4: return "VT_I4 " + std::to_string(v.lVal);
     case VT_R4: return "VT_R4 " + std::to_string(v.fltVal);
@@ -81,7 +82,8 @@ std::string Describe(const VARIANT& v) {
 bool SameValue(const VARIANT& a, const VARIANT& b) {
   if (a.vt != b.vt) return false;
   switch (a.vt) {
-    case VT_EMPTY: return true;
+    case VT_EMPTY:
+    case VT_NULL: return true;
     case VT_I2: return a.iVal == b.iVal;
     case VT_I4: return a.lVal == b.lVal;
     case VT_R4: return a.fltVal == b.fltVal;
@@ -118,10 +120,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Why Wine's answers differ on the rows marked with them.
 const char kWineNaN[] = "Wine lets NaN through its range check and gives the type's largest value";
 const char kWineI8Range[] = "Wine's range for I8 stops short of the type's ends (2^63 - 1024 overflows too)";
-const char kKeepsBits[] = "Windows keeps the bits between integers of one size; this layer checks the range";
-const char kTruthWraps[] = "Windows converts truth as the 16-bit -1 cast to the target; this layer checks the range";
-const char kNullTarget[] = "Windows turns any number into VT_NULL; this layer refuses";
-const char kArrayTarget[] = "Windows calls an array or reference target a mismatch; this layer a bad type";
+const char kWineTruth[] =
+    "Wine casts the 16 bits of truth to any unsigned type; the documentation converts VT_BOOL through VT_I2";
 
 const Case kCases[] = {
     // Fractions round half to even.
@@ -202,14 +202,22 @@ const Case kCases[] = {
     {"byte to I4", V(UI1(200)), VT_I4, S_OK, V(I4(200))},
     {"signed byte to I4", V(I1(-5)), VT_I4, S_OK, V(I4(-5))},
     {"UI2 above I2 fits I4", V(UI2(65535)), VT_I4, S_OK, V(I4(65535))},
-    {"UI2 above I2", V(UI2(40000)), VT_I2, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
+    // Between integers of one size the bits carry over.
+    {"UI2 above I2 keeps its bits", V(UI2(40000)), VT_I2, S_OK, V(I2(-25536))},
+    {"I2 -1 is UI2 65535", V(I2(-1)), VT_UI2, S_OK, V(UI2(65535))},
+    {"I1 -1 is byte 255", V(I1(-1)), VT_UI1, S_OK, V(UI1(255))},
+    {"byte 200 is I1 -56", V(UI1(200)), VT_I1, S_OK, V(I1(-56))},
+    {"I4 -1 is UINT 4294967295", V(I4(-1)), VT_UINT, S_OK, V(UInt(4294967295u))},
+    {"UI2 above I2 is no I1", V(UI2(40000)), VT_I1, DISP_E_OVERFLOW, {}},
     {"UI4 to I4", V(UI4(7)), VT_I4, S_OK, V(I4(7))},
-    {"UI4 above I4", V(UI4(4000000000u)), VT_I4, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
+    {"UI4 above I4 keeps its bits", V(UI4(4000000000u)), VT_I4, S_OK, V(I4(-294967296))},
+    {"UI4 above I4 is no I8 below 0", V(UI4(4000000000u)), VT_I8, S_OK, V(I8(4000000000LL))},
     {"I8 at the bottom of I4", V(I8(-2147483648LL)), VT_I4, S_OK, V(I4(-2147483647 - 1))},
     {"I8 above I4", V(I8(2147483648LL)), VT_I4, DISP_E_OVERFLOW, {}},
     {"UI8 to I4", V(UI8(7)), VT_I4, S_OK, V(I4(7))},
     {"INT to I4", V(Int(-9)), VT_I4, S_OK, V(I4(-9))},
-    {"UINT above I4", V(UInt(0x80000000u)), VT_I4, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
+    {"UINT above I4 keeps its bits", V(UInt(0x80000000u)), VT_I4, S_OK, V(I4(-2147483647 - 1))},
+    {"UINT above I2", V(UInt(0x80000000u)), VT_I2, DISP_E_OVERFLOW, {}},
     {"UINT to I2", V(UInt(12)), VT_I2, S_OK, V(I2(12))},
     // The other integers as targets: their own ranges, halves to even.
     {"254.5 rounds to byte 254", V(R8(254.5)), VT_UI1, S_OK, V(UI1(254))},
@@ -219,7 +227,7 @@ const Case kCases[] = {
     {"-1 is no byte", V(I2(-1)), VT_UI1, DISP_E_OVERFLOW, {}},
     {"127.5 rounds out of I1", V(R8(127.5)), VT_I1, DISP_E_OVERFLOW, {}},
     {"-128.5 rounds to even -128", V(R4(-128.5f)), VT_I1, S_OK, V(I1(-128))},
-    {"-1 is no UI2", V(I4(-1)), VT_UI2, DISP_E_OVERFLOW, {}},
+    {"I4 -1 is no UI2", V(I4(-1)), VT_UI2, DISP_E_OVERFLOW, {}},
     {"65535 fits UI2", V(I4(65535)), VT_UI2, S_OK, V(UI2(65535))},
     {"4294967295.4 fits UI4", V(R8(4294967295.4)), VT_UI4, S_OK, V(UI4(4294967295u))},
     {"4294967295.5 rounds out of UI4", V(R8(4294967295.5)), VT_UINT, DISP_E_OVERFLOW, {}},
@@ -228,8 +236,8 @@ const Case kCases[] = {
     {"-2^63 is the bottom of I8", V(R8(-9223372036854775808.0)), VT_I8, S_OK, V(I8(INT64_MIN)), 0, kWineI8Range},
     {"2^64 is beyond UI8", V(R8(18446744073709551616.0)), VT_UI8, DISP_E_OVERFLOW, {}},
     {"2^63 fits UI8", V(R8(9223372036854775808.0)), VT_UI8, S_OK, V(UI8(9223372036854775808ull))},
-    {"UI8 above I8", V(UI8(9223372036854775808ull)), VT_I8, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
-    {"I8 -1 is no UI8", V(I8(-1)), VT_UI8, DISP_E_OVERFLOW, {}, 0, kKeepsBits},
+    {"UI8 above I8 keeps its bits", V(UI8(9223372036854775808ull)), VT_I8, S_OK, V(I8(INT64_MIN))},
+    {"I8 -1 is UI8 maximum", V(I8(-1)), VT_UI8, S_OK, V(UI8(UINT64_MAX))},
     {"I8 to UI8", V(I8(INT64_MAX)), VT_UI8, S_OK, V(UI8(9223372036854775807ull))},
     {"NaN is no byte", V(R8(kNaN)), VT_UI1, DISP_E_OVERFLOW, {}, 0, kWineNaN},
     {"infinity is no I8", V(R8(std::numeric_limits<double>::infinity())), VT_I8, DISP_E_OVERFLOW, {}},
@@ -256,8 +264,9 @@ const Case kCases[] = {
     // The other integers and truth: true goes as the I2 -1, which no unsigned type holds.
     {"true is -1 as I1", V(Bool(true)), VT_I1, S_OK, V(I1(-1))},
     {"true is -1 as I8", V(Bool(true)), VT_I8, S_OK, V(I8(-1))},
-    {"true is no byte", V(Bool(true)), VT_UI1, DISP_E_OVERFLOW, {}, 0, kTruthWraps},
-    {"true is no UINT", V(Bool(true)), VT_UINT, DISP_E_OVERFLOW, {}, 0, kTruthWraps},
+    {"true is no byte", V(Bool(true)), VT_UI1, DISP_E_OVERFLOW, {}, 0, kWineTruth},
+    {"true is no UINT", V(Bool(true)), VT_UINT, DISP_E_OVERFLOW, {}, 0, kWineTruth},
+    {"true is UI2 65535, of its own size", V(Bool(true)), VT_UI2, S_OK, V(UI2(65535))},
     {"false is UI8 0", V(Bool(false)), VT_UI8, S_OK, V(UI8(0))},
     {"byte 1 is true", V(UI1(1)), VT_BOOL, S_OK, V(Bool(true))},
     {"UI8 0 is false", V(UI8(0)), VT_BOOL, S_OK, V(Bool(false))},
@@ -271,9 +280,17 @@ const Case kCases[] = {
     {"UI8 to UI8", V(UI8(UINT64_MAX)), VT_UI8, S_OK, V(UI8(UINT64_MAX))},
     // Types outside the table.
     {"null is no number", V(Of(VT_NULL)), VT_I4, DISP_E_TYPEMISMATCH, {}},
-    {"a number is no null", V(I4(1)), VT_NULL, DISP_E_TYPEMISMATCH, {}, 0, kNullTarget},
-    {"an array target", V(I4(1)), VT_ARRAY | VT_I4, DISP_E_BADVARTYPE, {}, 0, kArrayTarget},
-    {"a reference target", V(I4(1)), VT_BYREF | VT_I4, DISP_E_BADVARTYPE, {}, 0, kArrayTarget},
+    {"null is not empty", V(Of(VT_NULL)), VT_EMPTY, DISP_E_TYPEMISMATCH, {}},
+    {"null to null", V(Of(VT_NULL)), VT_NULL, S_OK, V(Of(VT_NULL))},
+    {"a number to null", V(I4(1)), VT_NULL, S_OK, V(Of(VT_NULL))},
+    {"a text to null", S(u"x"), VT_NULL, S_OK, V(Of(VT_NULL))},
+    {"empty to null", V(Empty()), VT_NULL, S_OK, V(Of(VT_NULL))},
+    {"an error code is not empty", V(Of(VT_ERROR)), VT_EMPTY, DISP_E_TYPEMISMATCH, {}},
+    {"an array target", V(I4(1)), VT_ARRAY | VT_I4, DISP_E_TYPEMISMATCH, {}},
+    {"a reference target", V(I4(1)), VT_BYREF | VT_I4, DISP_E_TYPEMISMATCH, {}},
+    {"a VARIANT target", V(I4(1)), VT_VARIANT, DISP_E_TYPEMISMATCH, {}},
+    {"a vector target", V(I4(1)), VT_VECTOR | VT_I4, DISP_E_BADVARTYPE, {}},
+    {"a target that names no type", V(I4(1)), 15, DISP_E_BADVARTYPE, {}},
     {"an unknown type", V(Of(0x0FFF)), VT_I4, DISP_E_BADVARTYPE, {}},
 };
 
@@ -300,7 +317,7 @@ TEST(VariantChangeType, Table) {
   }
 }
 
-TEST(VariantChangeType, ReferencesAreFollowedOneLevel) {
+TEST(VariantChangeType, ReferencesAreFollowedToTheirValue) {
   double number = 2.5;
   VARIANT byRef = Of(VT_BYREF | VT_R8);
   byRef.pdblVal = &number;
@@ -326,9 +343,16 @@ TEST(VariantChangeType, ReferencesAreFollowedOneLevel) {
 
   VARIANT twoLevels = Of(VT_BYREF | VT_VARIANT);
   twoLevels.pvarVal = &variantRef;
-  if (platform_test::CheckedUnlessWine("a reference to a reference",
-                                       "Windows calls it an invalid argument; this layer a mismatch"))
-    EXPECT_EQ(VariantChangeType(&to, &twoLevels, 0, VT_I4), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(VariantChangeType(&to, &twoLevels, 0, VT_I4), E_INVALIDARG);
+
+  // A referenced VARIANT that refers to a value is followed to it.
+  LONG count = 41;
+  VARIANT countRef = Of(VT_BYREF | VT_I4);
+  countRef.plVal = &count;
+  variantRef.pvarVal = &countRef;
+  ASSERT_EQ(VariantChangeType(&to, &variantRef, 0, VT_I2), S_OK);
+  EXPECT_EQ(to.vt, VT_I2);
+  EXPECT_EQ(to.iVal, 41);
 
   VARIANT nullRef = Of(VT_BYREF | VT_I4);
   if (platform_test::CheckedUnlessWine("a null reference", "Wine calls it a mismatch"))
