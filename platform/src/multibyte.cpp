@@ -31,13 +31,14 @@ extern "C" int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiB
                                    LPWSTR lpWideCharStr, int cchWideChar) {
   if (CodePage != CP_ACP && CodePage != kWindows1252) return Fail(ERROR_INVALID_PARAMETER);
   if ((dwFlags & ~static_cast<DWORD>(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
-  if (lpMultiByteStr == nullptr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+  if (lpMultiByteStr == nullptr || cbMultiByte == 0 || cchWideChar < 0 ||
       (lpWideCharStr == nullptr && cchWideChar != 0))
     return Fail(ERROR_INVALID_PARAMETER);
 
-  // -1 means zero-terminated, the terminator included in the conversion.
+  // A negative count (documented: -1) means zero-terminated, the terminator
+  // included in the conversion; Windows takes any negative count so.
   size_t count = 0;
-  if (cbMultiByte == -1) {
+  if (cbMultiByte < 0) {
     while (lpMultiByteStr[count] != '\0') ++count;
     ++count;
     if (count > 0x7FFFFFFF) return Fail(ERROR_INVALID_PARAMETER);

@@ -74,6 +74,10 @@ TEST(MultiByteToWideChar, MinusOneCountsTheTerminator) {
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, out, 4), 3);
   EXPECT_EQ(out[2], 0);
   EXPECT_EQ(out[3], 1);
+  // Any negative count is read as -1, and success leaves the last error.
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -2002, nullptr, 0), 3);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
 TEST(MultiByteToWideChar, FailuresGiveZeroAndTheLastError) {
@@ -93,12 +97,9 @@ TEST(MultiByteToWideChar, FailuresGiveZeroAndTheLastError) {
       {"unknown flag", CP_ACP, 0x100, "abc", 3, nullptr, 0, ERROR_INVALID_FLAGS},
       {"null source", CP_ACP, 0, nullptr, 3, nullptr, 0, ERROR_INVALID_PARAMETER},
       {"zero bytes", CP_ACP, 0, "abc", 0, nullptr, 0, ERROR_INVALID_PARAMETER},
-      {"negative count", CP_ACP, 0, "abc", -2, nullptr, 0, ERROR_INVALID_PARAMETER},
       {"room without buffer", CP_ACP, 0, "abc", 3, nullptr, 3, ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
-    if (c.count == -2 && !platform_test::CheckedUnlessWine(c.name, "Windows reads any negative count as -1"))
-      continue;
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(MultiByteToWideChar(c.codePage, c.flags, c.source, c.count, c.buffer, c.room), 0) << c.name;
     EXPECT_EQ(GetLastError(), c.error) << c.name;
