@@ -1,119 +1,189 @@
-// How long saving a full-height table takes, against gnumeric's ssconvert converting the same
-// table from CSV to xls in the same run. The last line gives the ratio of the two.
+// Writing the benchmark's table (65,536 × 7, table_data.h) as .xls, interleaved round by round
+// with its peers on the same data: each whole process against each whole process (our writer's
+// xls_table_writer, python3-xlwt, Apache POI HSSF, SheetJS), and in this process the save alone
+// against writing a file of the same size the same way (flushed and renamed). Every round runs
+// every contender once, in turn; the table at the end gives minimum and median of each and the
+// ratios to ours, and the writer's memory: the peak of a saving process less that of one that
+// only builds the table, against the file's size. XLS_BENCH_ROUNDS sets the rounds (default 5).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <map>
+#include <functional>
+#include <fcntl.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
 
+#include "table_data.h"
+#include "xls/atomic_file.h"
 #include "xls/save_workbook.h"
-#include "xls/utf8_text.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr int kRows = 65536;
-const char* const kCategories[] = {"Fasteners", "Tools", "Paint", "Garden", "Electrical", "Plumbing", "Lumber"};
-
-// Row `row` of the table: id, product text, category text, price, quantity, total, note text.
-struct Row {
-  double id, price, quantity, total;
-  std::string product, category, note;
+struct Sample {
+  double seconds;
+  bool process;  // a whole process, or a step in this one
 };
 
-Row TableRow(int row) {
-  double price = (row % 997) * 0.25 + 1;
-  double quantity = row % 50 + 1;
-  return {static_cast<double>(row + 1), price, quantity, price * quantity,
-          "Product " + std::to_string(row * 7919 % 100000), kCategories[row % 7],
-          row % 3 ? "in stock" : "reorder \u20AC " + std::to_string(row)};
-}
+struct Contender {
+  std::string name;
+  std::function<Sample()> run;
+  std::vector<Sample> samples;
+};
 
-xls::WorkbookData TableWorkbook() {
-  xls::WorkbookData workbook;
-  xls::SheetData& sheet = workbook.sheets.emplace_back(xls::SheetData{u"Table", {}});
-  for (int row = 0; row < kRows; ++row) {
-    Row r = TableRow(row);
-    auto at = [&](int column) { return xls::CellRef{static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)}; };
-    sheet.cells[at(0)] = r.id;
-    sheet.cells[at(1)] = xls::Utf16FromUtf8(r.product);
-    sheet.cells[at(2)] = xls::Utf16FromUtf8(r.category);
-    sheet.cells[at(3)] = r.price;
-    sheet.cells[at(4)] = r.quantity;
-    sheet.cells[at(5)] = r.total;
-    sheet.cells[at(6)] = xls::Utf16FromUtf8(r.note);
+// Runs `argv` to its end with its output discarded; the time it took.
+Sample RunProcess(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child;
+  if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", args[0]);
+    std::exit(1);
   }
-  return workbook;
-}
-
-void WriteTableCsv(const std::filesystem::path& path) {
-  std::ofstream csv(path);
-  for (int row = 0; row < kRows; ++row) {
-    Row r = TableRow(row);
-    csv << r.id << ',' << r.product << ',' << r.category << ',' << r.price << ',' << r.quantity << ','
-        << r.total << ',' << r.note << '\n';
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", args[0]);
+    std::exit(1);
   }
+  return {took.count(), true};
 }
 
-std::filesystem::path ScratchFolder() {
+// The peak memory the table writer reports of itself: the kernel's figure for a child would
+// count the memory of this process, whose copy it starts as.
+long ReportedPeakKib(const std::string& argument) {
+  std::string command = std::string(XLS_BENCH_TABLE_WRITER) + " '" + argument + "'";
+  FILE* output = popen(command.c_str(), "r");
+  long kib = -1;
+  if (!output || std::fscanf(output, "peak_kib %ld", &kib) != 1) kib = -1;
+  if (output) pclose(output);
+  return kib;
+}
+
+Sample TimeHere(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return {took.count(), false};
+}
+
+double Minimum(std::vector<double> values) { return *std::min_element(values.begin(), values.end()); }
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+std::vector<double> Seconds(const Contender& contender) {
+  std::vector<double> seconds;
+  for (const Sample& sample : contender.samples) seconds.push_back(sample.seconds);
+  return seconds;
+}
+
+std::filesystem::path MakeScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "xls-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   return pattern;
 }
 
-void BM_SaveWorkbook(benchmark::State& state) {
-  std::filesystem::path folder = ScratchFolder();
-  xls::WorkbookData workbook = TableWorkbook();
+void BM_WriteTableInterleaved(benchmark::State& state) {
+  const std::filesystem::path folder = MakeScratchFolder();
+  const std::string peers = XLS_BENCH_PEERS;
+  const std::string out = (folder / "table.xls").string();
+  // POI's program is compiled once, so that its runs time the writing, not the compiler.
+  std::string javac = "javac -d '" + folder.string() + "' -cp " XLS_BENCH_POI_CLASSPATH " '" + peers +
+                      "/WriteTablePoi.java'";
+  if (std::system(javac.c_str()) != 0) return state.SkipWithError("cannot compile the POI peer");
+  setenv("NODE_PATH", XLS_BENCH_NODE_MODULES, 1);
+
+  xls::WorkbookData workbook = bench::TableWorkbook();
+  std::uintmax_t file_bytes = 0;
+  std::vector<Contender> contenders = {
+      {"xlfill writer (process)", [&] { return RunProcess({XLS_BENCH_TABLE_WRITER, out}); }, {}},
+      {"python3-xlwt", [&] { return RunProcess({XLS_BENCH_PYTHON, peers + "/write_table_xlwt.py", out}); }, {}},
+      {"Apache POI HSSF",
+       [&] { return RunProcess({"java", "-cp", folder.string() + ":" XLS_BENCH_POI_CLASSPATH, "WriteTablePoi", out}); },
+       {}},
+      {"SheetJS", [&] { return RunProcess({"node", peers + "/write_table_sheetjs.js", out}); }, {}},
+      {"SaveWorkbook (in process)",
+       [&] {
+         return TimeHere([&] {
+           if (!xls::SaveWorkbook(workbook, out).ok()) std::abort();
+           file_bytes = std::filesystem::file_size(out);
+         });
+       },
+       {}},
+      {"write a file of its size", [&] {
+         std::vector<std::uint8_t> bytes(file_bytes ? file_bytes : 1, 0x5A);
+         return TimeHere([&] {
+           if (!xls::ReplaceFileAtomically(folder / "plain.bin", bytes).ok()) std::abort();
+         });
+       }, {}},
+      {"table only (process)", [&] { return RunProcess({XLS_BENCH_TABLE_WRITER, "--build-only"}); }, {}},
+  };
   for (auto _ : state) {
-    xls::SaveResult result = xls::SaveWorkbook(workbook, folder / "table.xls");
-    if (!result.ok()) state.SkipWithError(result.message.c_str());
+    for (Contender& contender : contenders) contender.samples.push_back(contender.run());
+    // The next round starts with the next contender, so none always follows the same one.
+    std::rotate(contenders.begin(), contenders.begin() + 1, contenders.end());
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder / "table.xls"));
+  std::sort(contenders.begin(), contenders.end(), [](const Contender& a, const Contender& b) { return a.name < b.name; });
+  auto find = [&](const std::string& name) -> const Contender& {
+    return *std::find_if(contenders.begin(), contenders.end(), [&](const Contender& c) { return c.name == name; });
+  };
+  const Contender& ours = find("xlfill writer (process)");
+  const Contender& save = find("SaveWorkbook (in process)");
+  const Contender& plain = find("write a file of its size");
+  std::printf("\n%-28s %10s %10s %14s %14s\n", "65,536 x 7 as .xls", "min ms", "median ms", "min / ours", "median / ours");
+  for (const Contender& contender : contenders) {
+    bool process = contender.samples.front().process;
+    std::printf("%-28s %10.1f %10.1f", contender.name.c_str(), 1000 * Minimum(Seconds(contender)),
+                1000 * Median(Seconds(contender)));
+    if (process && &contender != &ours) {
+      std::printf(" %14.2f %14.2f", Minimum(Seconds(contender)) / Minimum(Seconds(ours)),
+                  Median(Seconds(contender)) / Median(Seconds(ours)));
+    }
+    std::printf("\n");
+  }
+  std::printf("\nApache POI HSSF / xlfill writer, whole processes: %.2f (min), %.2f (median); goal at least 10\n",
+              Minimum(Seconds(find("Apache POI HSSF"))) / Minimum(Seconds(ours)),
+              Median(Seconds(find("Apache POI HSSF"))) / Median(Seconds(ours)));
+  std::printf("SaveWorkbook / writing a file of its size: %.2f (min), %.2f (median); goal at most 5\n",
+              Minimum(Seconds(save)) / Minimum(Seconds(plain)), Median(Seconds(save)) / Median(Seconds(plain)));
+  long build_kib = ReportedPeakKib("--build-only");
+  long save_kib = ReportedPeakKib(out);
+  std::printf("memory of saving (peak %ld KiB less %ld KiB for the table alone) / file size (%ju bytes): %.2f; goal below 2\n",
+              save_kib, build_kib, file_bytes, (save_kib - build_kib) * 1024.0 / static_cast<double>(file_bytes));
+  state.counters["file_bytes"] = static_cast<double>(file_bytes);
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_SaveWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SsconvertCsvToXls(benchmark::State& state) {
-  std::filesystem::path folder = ScratchFolder();
-  WriteTableCsv(folder / "table.csv");
-  std::string command = "ssconvert -T Gnumeric_Excel:excel_biff8 '" + (folder / "table.csv").string() + "' '" +
-                        (folder / "table.xls").string() + "' >/dev/null 2>&1";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("ssconvert failed");
-  }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder / "table.xls"));
-  std::filesystem::remove_all(folder);
+int Rounds() {
+  const char* rounds = std::getenv("XLS_BENCH_ROUNDS");
+  return rounds ? std::max(1, std::atoi(rounds)) : 5;
 }
-BENCHMARK(BM_SsconvertCsvToXls)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// Prints the results as usual, then how many times faster our writer is than ssconvert.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (seconds_.count("BM_SaveWorkbook") && seconds_.count("BM_SsconvertCsvToXls")) {
-      std::cout << "ssconvert / SaveWorkbook: "
-                << seconds_["BM_SsconvertCsvToXls"] / seconds_["BM_SaveWorkbook"] << " times faster (goal: 10)" << std::endl;
-    }
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RegisterBenchmark("WriteTableInterleaved", BM_WriteTableInterleaved)
+      ->Iterations(Rounds())
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 }

@@ -21,12 +21,10 @@ bool NeedsWideUnits(std::u16string_view units) {
 }
 
 void WriteUnits(ByteBuffer& out, std::u16string_view units, bool wide) {
+  std::uint8_t* to = out.Grow(units.size() * (wide ? 2 : 1));
   for (char16_t unit : units) {
-    if (wide) {
-      out.U16(unit);
-    } else {
-      out.U8(static_cast<std::uint8_t>(unit));
-    }
+    *to++ = static_cast<std::uint8_t>(unit);
+    if (wide) *to++ = static_cast<std::uint8_t>(unit >> 8);
   }
 }
 

@@ -273,17 +273,17 @@ CompoundFile::CompoundFile(std::span<const StreamSource> streams) {
   WriteMiniFat(tail, layout);
   WriteFat(tail, layout);
   WriteDifat(tail, layout);
-  header_ = header.Release();
-  tail_ = tail.Release();
+  header_ = std::move(header);
+  tail_ = std::move(tail);
 
-  pieces_.push_back(header_);
+  pieces_.push_back(header_.bytes());
   for (std::size_t i = 0; i < streams.size(); ++i) {
     if (InMiniStream(sizes[i])) continue;
     pieces_.insert(pieces_.end(), streams[i].pieces.begin(), streams[i].pieces.end());
     pieces_.push_back(Bytes(kZeros, static_cast<std::size_t>(sizes[i] - PiecesSize(streams[i]))));
     pieces_.push_back(ZerosUpTo(sizes[i], kSectorBytes));
   }
-  pieces_.push_back(tail_);
+  pieces_.push_back(tail_.bytes());
 }
 
 std::uint64_t CompoundFile::size() const {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
+
 namespace xls {
 
 // A version-3 file may not be larger: readers use signed 32-bit file positions.
@@ -35,8 +37,8 @@ class CompoundFile {
   std::uint64_t size() const;
 
  private:
-  std::vector<std::uint8_t> header_;
-  std::vector<std::uint8_t> tail_;  // mini stream, directory, mini FAT, FAT and DIFAT
+  ByteBuffer header_;
+  ByteBuffer tail_;  // mini stream, directory, mini FAT, FAT and DIFAT
   std::vector<Bytes> pieces_;
 };
 

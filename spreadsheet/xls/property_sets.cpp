@@ -84,7 +84,7 @@ struct Property {
 // identifier only), CLSID 0, one set, its format identifier and offset; then the section: its
 // size, the property count, (identifier, offset) per property, the values. Every value is
 // padded to four bytes, so every offset is aligned.
-std::vector<std::uint8_t> BuildPropertySet(const FormatId& format, const std::vector<Property>& properties) {
+ByteBuffer BuildPropertySet(const FormatId& format, const std::vector<Property>& properties) {
   ByteBuffer out;
   out.U16(0xFFFE);
   out.U16(0);
@@ -105,7 +105,7 @@ std::vector<std::uint8_t> BuildPropertySet(const FormatId& format, const std::ve
     PadToFour(out);
   }
   out.PatchU32(section, static_cast<std::uint32_t>(out.size() - section));
-  return out.Release();
+  return out;
 }
 
 Property CodepageProperty() {
@@ -118,7 +118,7 @@ Property CodepageProperty() {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildSummaryInformation(const DocumentProperties& properties) {
+ByteBuffer BuildSummaryInformation(const DocumentProperties& properties) {
   auto file_time = [](std::chrono::system_clock::time_point time) {
     return [time](ByteBuffer& out) {
       out.U32(kVtFiletime);
@@ -139,7 +139,7 @@ std::vector<std::uint8_t> BuildSummaryInformation(const DocumentProperties& prop
 }
 
 // The document's own settings: thumbnails cropped, not scaled; links up to date.
-std::vector<std::uint8_t> BuildDocumentSummaryInformation() {
+ByteBuffer BuildDocumentSummaryInformation() {
   return BuildPropertySet(kDocumentSummaryInformationId,
                           {CodepageProperty(),
                            {kScale, [](ByteBuffer& out) { WriteTypedBool(out, false); }},

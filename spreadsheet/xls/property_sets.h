@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "xls/workbook_data.h"
 
 namespace xls {
@@ -14,7 +15,7 @@ namespace xls {
 inline constexpr std::u16string_view kSummaryInformationName = u"\x05SummaryInformation";
 inline constexpr std::u16string_view kDocumentSummaryInformationName = u"\x05" u"DocumentSummaryInformation";
 
-std::vector<std::uint8_t> BuildSummaryInformation(const DocumentProperties& properties);
-std::vector<std::uint8_t> BuildDocumentSummaryInformation();
+ByteBuffer BuildSummaryInformation(const DocumentProperties& properties);
+ByteBuffer BuildDocumentSummaryInformation();
 
 }  // namespace xls

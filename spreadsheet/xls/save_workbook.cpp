@@ -13,15 +13,15 @@ SaveResult SaveWorkbook(const WorkbookView& workbook, const std::filesystem::pat
   auto invalid = [&](const std::string& why) {
     return SaveResult{SaveError::kInvalidData, "cannot save '" + path.string() + "': " + why};
   };
-  if (auto violation = FindFormatViolation(workbook)) return invalid(*violation);
   try {
-    WorkbookStream stream = BuildWorkbookStream(workbook);
-    std::vector<std::uint8_t> summary = BuildSummaryInformation(workbook.properties);
-    std::vector<std::uint8_t> document_summary = BuildDocumentSummaryInformation();
+    WorkbookStream stream;
+    if (auto violation = BuildWorkbookStream(workbook, stream)) return invalid(*violation);
+    ByteBuffer summary = BuildSummaryInformation(workbook.properties);
+    ByteBuffer document_summary = BuildDocumentSummaryInformation();
     const StreamSource streams[] = {
-        {u"Workbook", {stream.globals, stream.sheets}, true},
-        {kSummaryInformationName, {summary}},
-        {kDocumentSummaryInformationName, {document_summary}},
+        {u"Workbook", stream.Pieces(), true},
+        {kSummaryInformationName, {summary.bytes()}},
+        {kDocumentSummaryInformationName, {document_summary.bytes()}},
     };
     std::vector<std::uint64_t> sizes;
     for (const StreamSource& source : streams) sizes.push_back(StoredStreamSize(source));

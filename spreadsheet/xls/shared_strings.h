@@ -9,23 +9,38 @@
 
 namespace xls {
 
+// The table's SST record is encoded as texts arrive, while each text is still in the cache
+// from being looked up, instead of in a second pass over texts scattered in memory.
 class SharedStrings {
  public:
+  SharedStrings();
+
   // Returns the index of `text`, adding it on first sight. The text must outlive the table.
   std::uint32_t Add(std::u16string_view text);
 
-  // SST and EXTSST, the table split over CONTINUE records where it outgrows one record.
-  void Write(ByteBuffer& out) const;
+  // SST and EXTSST, the table split over CONTINUE records where it outgrows one record. Ends
+  // the table.
+  void Write(ByteBuffer& out);
 
  private:
   void Grow();
+  void Encode(std::u16string_view text);
+  std::size_t Room() const;
+  void Continue();
 
   std::vector<std::u16string_view> unique_;
-  std::vector<std::uint32_t> hashes_;  // of each unique text, kept for growing the slots
-  // Open addressing: each slot holds 1 + the index of a unique text, or 0 when free; never more
-  // than half are taken, so a search stops after few steps.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing: each slot holds a unique text's hash and 1 + its index, or 0 when free;
+  // never more than half are taken, so a search stops after few steps.
+  std::vector<std::uint64_t> slots_;
   std::uint32_t references_ = 0;
+
+  ByteBuffer sst_;               // SST and its CONTINUE records so far
+  std::size_t record_start_;     // of the record being filled, in sst_
+  struct Start {
+    std::uint32_t in_table;      // of a unique text's header, in sst_
+    std::uint16_t in_record;     // from its record's start, header included
+  };
+  std::vector<Start> starts_;    // per unique text, for EXTSST
 };
 
 }  // namespace xls

@@ -48,39 +48,28 @@ std::optional<std::string> FindSheetNameViolation(const WorkbookView& workbook, 
   return std::nullopt;
 }
 
-std::optional<std::string> FindCellViolation(const SheetData& sheet, const std::string& sheet_label) {
-  for (const auto& [at, value] : sheet.cells) {
-    if (const auto* text = std::get_if<std::u16string>(&value); text && text->size() > kMaxTextUnits) {
-      return sheet_label + ", cell " + CellName(at) + ": a text holds at most 32767 characters, not " +
-             std::to_string(text->size());
-    }
-    if (const auto* number = std::get_if<double>(&value); number && !std::isfinite(*number)) {
-      return sheet_label + ", cell " + CellName(at) + ": a number must be finite";
-    }
+std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_index) {
+  std::string place = "sheet " + std::to_string(sheet_index + 1) + ", cell " + CellName(at) + ": ";
+  if (const auto* text = std::get_if<std::u16string>(&value)) {
+    return place + "a text holds at most 32767 characters, not " + std::to_string(text->size());
   }
-  return std::nullopt;
+  return place + "a number must be finite";
 }
 
-// The sheet's rows that hold cells, in order, each with its cells.
+bool Storable(const CellValue& value) {
+  if (const auto* text = std::get_if<std::u16string>(&value)) return text->size() <= kMaxTextUnits;
+  if (const auto* number = std::get_if<double>(&value)) return std::isfinite(*number);
+  return true;
+}
+
+using CellIterator = std::map<CellRef, CellValue>::const_iterator;
+
+// One row that holds cells: its cells and the columns they span.
 struct RowSpan {
   std::uint16_t row;
-  std::map<CellRef, CellValue>::const_iterator first, last;  // last is past the end
+  CellIterator first, last;  // last is past the end
   std::uint8_t first_column, last_column;
 };
-
-std::vector<RowSpan> RowsWithCells(const SheetData& sheet) {
-  std::vector<RowSpan> rows;
-  for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
-    if (std::holds_alternative<std::monostate>(it->second)) continue;
-    if (rows.empty() || rows.back().row != it->first.row) {
-      rows.push_back({it->first.row, it, it, it->first.column, it->first.column});
-    }
-    RowSpan& span = rows.back();
-    span.last = std::next(it);
-    span.last_column = it->first.column;
-  }
-  return rows;
-}
 
 void WriteCell(ByteBuffer& out, CellRef at, const CellValue& value, SharedStrings& strings) {
   if (const auto* number = std::get_if<double>(&value)) {
@@ -94,133 +83,184 @@ void WriteCell(ByteBuffer& out, CellRef at, const CellValue& value, SharedString
 
 std::size_t BlockOf(std::uint16_t row) { return row / kRowsPerBlock; }
 
-// A sheet's substream. Every file position in it (INDEX's) is relative to the start of `out`;
-// their places are added to `positions` for the caller to shift.
+// At least the bytes the sheets' cell tables take, known without looking at the cells, so that
+// their buffer never grows and its copy never doubles the memory: per cell at most a NUMBER (18
+// bytes), per row a ROW and its step in DBCELL, per block a DBCELL, per sheet WINDOW2 and EOF.
+std::size_t BodiesSizeBound(const WorkbookView& workbook) {
+  constexpr std::size_t kBlocks = 65536 / kRowsPerBlock;
+  std::size_t bound = 0;
+  for (const SheetData* sheet : workbook.sheets) {
+    std::size_t cells = sheet->cells.size();
+    bound += 18 * cells + (kRowRecordBytes + 2) * std::min<std::size_t>(cells, 65536) + 8 * kBlocks + 64;
+  }
+  return bound;
+}
+
+// What a sheet's head says of its cell table, learnt while the table is written.
+struct CellTableSummary {
+  std::optional<CellRef> first, last;  // corners of the used range
+  std::vector<std::size_t> dbcells;   // positions within the buffer of the bodies
+};
+
+// One sheet's substream, written in two parts: its body (the cell table, WINDOW2 and EOF) in
+// one pass over the cells, then its head (BOF to DIMENSIONS), which needs what the pass found.
 class SheetWriter {
  public:
-  SheetWriter(ByteBuffer& out, SharedStrings& strings, std::vector<std::size_t>& positions)
-      : out_(out), strings_(strings), positions_(positions) {}
+  explicit SheetWriter(SharedStrings& strings) : strings_(strings) {}
 
-  void Write(const SheetData& sheet, bool selected) {
-    std::vector<RowSpan> rows = RowsWithCells(sheet);
-    std::size_t blocks = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i == 0 || BlockOf(rows[i].row) != BlockOf(rows[i - 1].row)) ++blocks;
+  // Appends the body to `out`; an error names a cell the format cannot hold.
+  std::optional<std::string> WriteBody(ByteBuffer& out, const SheetData& sheet, std::size_t sheet_index, bool selected) {
+    RowSpan rows[kRowsPerBlock];
+    for (CellIterator it = sheet.cells.begin(); it != sheet.cells.end();) {
+      // The rows of one block first, for their ROW records; then their cells, still in cache.
+      std::size_t count = 0;
+      std::size_t block = BlockOf(it->first.row);
+      for (; it != sheet.cells.end() && BlockOf(it->first.row) == block; ++it) {
+        if (std::holds_alternative<std::monostate>(it->second)) continue;
+        if (count == 0 || rows[count - 1].row != it->first.row) {
+          rows[count++] = {it->first.row, it, it, it->first.column, it->first.column};
+        }
+        rows[count - 1].last = std::next(it);
+        rows[count - 1].last_column = it->first.column;
+      }
+      if (count == 0) continue;
+      if (auto violation = WriteBlock(out, std::span(rows, count), sheet_index)) return violation;
     }
-    WriteBof(out_, SubstreamKind::kWorksheet);
-    std::uint32_t first_row = rows.empty() ? 0 : rows.front().row;
-    std::uint32_t end_row = rows.empty() ? 0 : rows.back().row + 1u;
-    std::size_t index_positions = WriteIndex(out_, first_row, end_row, blocks);
-    WriteSettings();
-    WritePageSetup();
-    Patch(index_positions, out_.size());
-    WriteShortRecord(out_, ShortRecord::kDefColWidth, 8);
-    WriteDimensionsOf(rows);
-    for (std::size_t i = 0, block = 0; i < rows.size(); ++block) {
-      std::size_t end = i;
-      while (end < rows.size() && BlockOf(rows[end].row) == BlockOf(rows[i].row)) ++end;
-      Patch(index_positions + 4 * (1 + block), WriteBlock(std::span(rows).subspan(i, end - i)));
-      i = end;
-    }
-    WriteWindow2(out_, selected);
-    WriteEof(out_);
+    WriteWindow2(out, selected);
+    WriteEof(out);
+    return std::nullopt;
   }
+
+  // The head, whose INDEX holds the position of DEFCOLWIDTH within the head and those of the
+  // DBCELLs within the buffer of the bodies; `index_positions` says where they are.
+  ByteBuffer WriteHead(std::size_t& index_positions) const {
+    ByteBuffer out;
+    WriteBof(out, SubstreamKind::kWorksheet);
+    std::uint32_t first_row = summary_.first ? summary_.first->row : 0;
+    std::uint32_t end_row = summary_.last ? summary_.last->row + 1u : 0;
+    index_positions = WriteIndex(out, first_row, end_row, summary_.dbcells.size());
+    for (std::size_t i = 0; i < summary_.dbcells.size(); ++i) {
+      out.PatchU32(index_positions + 4 * (1 + i), static_cast<std::uint32_t>(summary_.dbcells[i]));
+    }
+    WriteSettings(out);
+    WritePageSetup(out);
+    out.PatchU32(index_positions, static_cast<std::uint32_t>(out.size()));
+    WriteShortRecord(out, ShortRecord::kDefColWidth, 8);
+    if (summary_.first) {
+      WriteDimensions(out, *summary_.first, *summary_.last);
+    } else {
+      WriteEmptyDimensions(out);
+    }
+    return out;
+  }
+
+  std::size_t Blocks() const { return summary_.dbcells.size(); }
 
  private:
   // Calculation settings (automatic, at most 100 iterations, A1 references, no iteration, largest
   // change 0.001, recalculated before saving), printing without headings or gridlines, the
   // gridline option set, no outline, the default row height, worksheet options.
-  void WriteSettings() {
-    WriteShortRecord(out_, ShortRecord::kCalcMode, 1);
-    WriteShortRecord(out_, ShortRecord::kCalcCount, 100);
-    WriteShortRecord(out_, ShortRecord::kCalcRefMode, 1);
-    WriteShortRecord(out_, ShortRecord::kCalcIter, 0);
-    WriteDoubleRecord(out_, DoubleRecord::kCalcDelta, 0.001);
-    WriteShortRecord(out_, ShortRecord::kCalcSaveRecalc, 1);
-    WriteShortRecord(out_, ShortRecord::kPrintRowCol, 0);
-    WriteShortRecord(out_, ShortRecord::kPrintGrid, 0);
-    WriteShortRecord(out_, ShortRecord::kGridSet, 1);
-    WriteGuts(out_);
-    WriteDefaultRowHeight(out_);
+  static void WriteSettings(ByteBuffer& out) {
+    WriteShortRecord(out, ShortRecord::kCalcMode, 1);
+    WriteShortRecord(out, ShortRecord::kCalcCount, 100);
+    WriteShortRecord(out, ShortRecord::kCalcRefMode, 1);
+    WriteShortRecord(out, ShortRecord::kCalcIter, 0);
+    WriteDoubleRecord(out, DoubleRecord::kCalcDelta, 0.001);
+    WriteShortRecord(out, ShortRecord::kCalcSaveRecalc, 1);
+    WriteShortRecord(out, ShortRecord::kPrintRowCol, 0);
+    WriteShortRecord(out, ShortRecord::kPrintGrid, 0);
+    WriteShortRecord(out, ShortRecord::kGridSet, 1);
+    WriteGuts(out);
+    WriteDefaultRowHeight(out);
     // Automatic page breaks shown, outline summaries below and right, outline symbols shown.
-    WriteShortRecord(out_, ShortRecord::kWsBool, 0x04C1);
+    WriteShortRecord(out, ShortRecord::kWsBool, 0x04C1);
   }
 
   // The page the print preview draws: the sheet name as header, "Page N" as footer, not
   // centred, the default margins (inches), Letter portrait.
-  void WritePageSetup() {
-    WriteHeader(out_, u"&A");
-    WriteFooter(out_, u"Page &P");
-    WriteShortRecord(out_, ShortRecord::kHCenter, 0);
-    WriteShortRecord(out_, ShortRecord::kVCenter, 0);
-    WriteDoubleRecord(out_, DoubleRecord::kLeftMargin, 0.75);
-    WriteDoubleRecord(out_, DoubleRecord::kRightMargin, 0.75);
-    WriteDoubleRecord(out_, DoubleRecord::kTopMargin, 1.0);
-    WriteDoubleRecord(out_, DoubleRecord::kBottomMargin, 1.0);
-    WriteSetup(out_);
+  static void WritePageSetup(ByteBuffer& out) {
+    WriteHeader(out, u"&A");
+    WriteFooter(out, u"Page &P");
+    WriteShortRecord(out, ShortRecord::kHCenter, 0);
+    WriteShortRecord(out, ShortRecord::kVCenter, 0);
+    WriteDoubleRecord(out, DoubleRecord::kLeftMargin, 0.75);
+    WriteDoubleRecord(out, DoubleRecord::kRightMargin, 0.75);
+    WriteDoubleRecord(out, DoubleRecord::kTopMargin, 1.0);
+    WriteDoubleRecord(out, DoubleRecord::kBottomMargin, 1.0);
+    WriteSetup(out);
   }
 
-  void WriteDimensionsOf(const std::vector<RowSpan>& rows) {
-    if (rows.empty()) return WriteEmptyDimensions(out_);
-    CellRef first{rows.front().row, 255}, last{rows.back().row, 0};
-    for (const RowSpan& row : rows) {
-      first.column = std::min(first.column, row.first_column);
-      last.column = std::max(last.column, row.last_column);
-    }
-    WriteDimensions(out_, first, last);
-  }
-
-  // Up to 32 rows: their ROW records, their cells, and the DBCELL that finds them, whose
-  // position it returns.
-  std::size_t WriteBlock(std::span<const RowSpan> rows) {
-    std::size_t first_row_at = out_.size();
-    for (const RowSpan& row : rows) WriteRow(out_, row.row, row.first_column, row.last_column);
+  // Up to 32 rows: their ROW records, their cells, and the DBCELL that finds them.
+  std::optional<std::string> WriteBlock(ByteBuffer& out, std::span<const RowSpan> rows, std::size_t sheet_index) {
+    std::size_t first_row_at = out.size();
+    for (const RowSpan& row : rows) WriteRow(out, row.row, row.first_column, row.last_column);
     std::uint16_t steps[kRowsPerBlock];
     std::size_t previous = first_row_at + kRowRecordBytes;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      steps[i] = static_cast<std::uint16_t>(out_.size() - previous);
-      previous = out_.size();
-      for (auto it = rows[i].first; it != rows[i].last; ++it) WriteCell(out_, it->first, it->second, strings_);
+      steps[i] = static_cast<std::uint16_t>(out.size() - previous);
+      previous = out.size();
+      for (CellIterator it = rows[i].first; it != rows[i].last; ++it) {
+        if (!Storable(it->second)) return CellViolation(it->first, it->second, sheet_index);
+        WriteCell(out, it->first, it->second, strings_);
+      }
+      Widen(rows[i]);
     }
-    std::size_t dbcell_at = out_.size();
-    WriteDbCell(out_, static_cast<std::uint32_t>(dbcell_at - first_row_at), std::span(steps, rows.size()));
-    return dbcell_at;
+    summary_.dbcells.push_back(out.size());
+    WriteDbCell(out, static_cast<std::uint32_t>(out.size() - first_row_at), std::span(steps, rows.size()));
+    return std::nullopt;
   }
 
-  void Patch(std::size_t field, std::size_t position) {
-    out_.PatchU32(field, static_cast<std::uint32_t>(position));
-    positions_.push_back(field);
+  void Widen(const RowSpan& row) {
+    if (!summary_.first) summary_.first = summary_.last = CellRef{row.row, row.first_column};
+    summary_.first->column = std::min(summary_.first->column, row.first_column);
+    summary_.last->column = std::max(summary_.last->column, row.last_column);
+    summary_.last->row = row.row;
   }
 
-  ByteBuffer& out_;
   SharedStrings& strings_;
-  std::vector<std::size_t>& positions_;
+  CellTableSummary summary_;
 };
 
 }  // namespace
 
-std::optional<std::string> FindFormatViolation(const WorkbookView& workbook) {
+std::vector<std::span<const std::uint8_t>> WorkbookStream::Pieces() const {
+  std::vector<std::span<const std::uint8_t>> pieces = {globals.bytes()};
+  std::size_t body_start = 0;
+  for (std::size_t i = 0; i < sheet_heads.size(); ++i) {
+    pieces.push_back(sheet_heads[i].bytes());
+    pieces.push_back(sheet_bodies.bytes().subspan(body_start, body_ends[i] - body_start));
+    body_start = body_ends[i];
+  }
+  return pieces;
+}
+
+std::size_t WorkbookStream::size() const {
+  std::size_t size = globals.size() + sheet_bodies.size();
+  for (const ByteBuffer& head : sheet_heads) size += head.size();
+  return size;
+}
+
+std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, WorkbookStream& stream) {
   if (workbook.sheets.empty()) return "a workbook needs at least one sheet";
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     if (auto violation = FindSheetNameViolation(workbook, i)) return violation;
-    if (auto violation = FindCellViolation(*workbook.sheets[i], "sheet " + std::to_string(i + 1))) return violation;
   }
-  return std::nullopt;
-}
-
-WorkbookStream BuildWorkbookStream(const WorkbookView& workbook) {
-  // The sheets come first into their own buffer: the shared string table in the globals
-  // needs every text, and the globals' length fixes where each sheet starts.
+  // The sheets come first: the shared string table in the globals needs every text, and the
+  // globals' length fixes where each sheet starts.
   SharedStrings strings;
-  ByteBuffer sheets;
-  std::vector<std::size_t> sheet_starts;
-  std::vector<std::size_t> positions;
+  stream.sheet_bodies.reserve(BodiesSizeBound(workbook));
+  std::vector<std::size_t> index_positions(workbook.sheets.size());
+  std::vector<std::size_t> body_starts, blocks;
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
-    sheet_starts.push_back(sheets.size());
-    SheetWriter(sheets, strings, positions).Write(*workbook.sheets[i], i == 0);
+    SheetWriter writer(strings);
+    body_starts.push_back(stream.sheet_bodies.size());
+    if (auto violation = writer.WriteBody(stream.sheet_bodies, *workbook.sheets[i], i, i == 0)) return violation;
+    stream.body_ends.push_back(stream.sheet_bodies.size());
+    stream.sheet_heads.push_back(writer.WriteHead(index_positions[i]));
+    blocks.push_back(writer.Blocks());
   }
 
-  ByteBuffer out;
+  ByteBuffer& out = stream.globals;
   WriteBof(out, SubstreamKind::kWorkbookGlobals);
   WriteShortRecord(out, ShortRecord::kInterfaceHdr, 1200);
   WriteShortRecord(out, ShortRecord::kMms, 0);
@@ -254,12 +294,19 @@ WorkbookStream BuildWorkbookStream(const WorkbookView& workbook) {
   strings.Write(out);
   WriteEof(out);
 
-  std::size_t globals_size = out.size();
-  for (std::size_t i = 0; i < offset_fields.size(); ++i) {
-    out.PatchU32(offset_fields[i], static_cast<std::uint32_t>(globals_size + sheet_starts[i]));
+  // Now every part's place in the stream is known: head 1, body 1, head 2, body 2, …
+  std::size_t at = out.size();
+  for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+    ByteBuffer& head = stream.sheet_heads[i];
+    out.PatchU32(offset_fields[i], static_cast<std::uint32_t>(at));
+    std::size_t body_at = at + head.size() - body_starts[i];
+    head.AddU32(index_positions[i], static_cast<std::uint32_t>(at));
+    for (std::size_t block = 1; block <= blocks[i]; ++block) {
+      head.AddU32(index_positions[i] + 4 * block, static_cast<std::uint32_t>(body_at));
+    }
+    at += head.size() + stream.body_ends[i] - body_starts[i];
   }
-  for (std::size_t field : positions) sheets.AddU32(field, static_cast<std::uint32_t>(globals_size));
-  return {out.Release(), sheets.Release()};
+  return std::nullopt;
 }
 
 }  // namespace xls

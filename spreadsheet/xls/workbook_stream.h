@@ -3,25 +3,31 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "xls/workbook_data.h"
 
 namespace xls {
 
-// Why `workbook` cannot be written as an Excel 97 file, or nothing when it can.
-std::optional<std::string> FindFormatViolation(const WorkbookView& workbook);
-
-// The stream in two pieces that follow each other: the globals, then every sheet. Kept apart,
-// since the globals are complete only once the sheets are written, so that neither is copied.
+// The stream in pieces that follow each other, none of them copied into another: the globals,
+// then per sheet its head (BOF to DIMENSIONS) and its body (the cells to EOF). Every body lives
+// in one buffer, written in a single pass over the cells before the heads and the globals,
+// which need what it found.
 struct WorkbookStream {
-  std::vector<std::uint8_t> globals;
-  std::vector<std::uint8_t> sheets;
-  std::size_t size() const { return globals.size() + sheets.size(); }
+  ByteBuffer globals;
+  std::vector<ByteBuffer> sheet_heads;
+  ByteBuffer sheet_bodies;
+  std::vector<std::size_t> body_ends;  // per sheet, where its body ends in sheet_bodies
+
+  std::vector<std::span<const std::uint8_t>> Pieces() const;
+  std::size_t size() const;
 };
 
-// `workbook` must have passed FindFormatViolation.
-WorkbookStream BuildWorkbookStream(const WorkbookView& workbook);
+// Fills `stream` with `workbook`'s stream, or says why the workbook cannot be written as an
+// Excel 97 file (then `stream` is to be thrown away).
+std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, WorkbookStream& stream);
 
 }  // namespace xls

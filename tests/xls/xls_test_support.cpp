@@ -130,9 +130,10 @@ std::string ExpectedDump(const WorkbookData& workbook) {
 }
 
 std::vector<std::uint8_t> JoinedStream(const WorkbookData& workbook) {
-  WorkbookStream stream = BuildWorkbookStream(WorkbookView::Of(workbook));
-  std::vector<std::uint8_t> joined = std::move(stream.globals);
-  joined.insert(joined.end(), stream.sheets.begin(), stream.sheets.end());
+  WorkbookStream stream;
+  EXPECT_EQ(BuildWorkbookStream(WorkbookView::Of(workbook), stream), std::nullopt);
+  std::vector<std::uint8_t> joined;
+  for (std::span<const std::uint8_t> piece : stream.Pieces()) joined.insert(joined.end(), piece.begin(), piece.end());
   return joined;
 }
 

@@ -1,0 +1,43 @@
+// Writes the benchmark's table (65,536 rows × 7 columns, see table_data.h) with the workbook
+// writer, as a process of its own, so that it is timed as a whole against its peers' processes.
+//   xls_table_writer FILE          build the table and save it
+//   xls_table_writer --build-only  build the table and stop, the yardstick of its memory
+// Either way the last line of its output gives the process's peak memory ("peak_kib N"). The
+// table is left for the system to free as the process ends, as a server that saves keeps it.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "table_data.h"
+#include "xls/save_workbook.h"
+
+namespace {
+
+// The peak resident memory of this program since it started (not of what ran before the exec).
+long PeakKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: xls_table_writer FILE | --build-only\n");
+    return 2;
+  }
+  auto* workbook = new xls::WorkbookData(bench::TableWorkbook());
+  if (std::strcmp(argv[1], "--build-only") != 0) {
+    xls::SaveResult result = xls::SaveWorkbook(*workbook, argv[1]);
+    if (!result.ok()) {
+      std::fprintf(stderr, "%s\n", result.message.c_str());
+      return 1;
+    }
+  }
+  std::printf("peak_kib %ld\n", PeakKib());
+  return 0;
+}
