@@ -3,10 +3,10 @@
 #include <cairo.h>
 
 #include <memory>
-#include <new>
 
 #include "page_drawing.h"
 #include "page_setup.h"
+#include "png_encoding.h"
 
 namespace preview {
 namespace {
@@ -22,20 +22,10 @@ struct ContextDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-cairo_status_t AppendToBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-  try {
-    bytes->insert(bytes->end(), data, data + length);
-  } catch (const std::bad_alloc&) {
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sheet,
-                                                        const PrintPage& page) {
+std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sheet, const PrintPage& page,
+                                                        int encodingThreads) {
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, PixelsFor(kPaperWidth), PixelsFor(kPaperHeight)));
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
@@ -44,12 +34,9 @@ std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sh
   cairo_surface_flush(surface.get());
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
 
-  std::vector<std::uint8_t> png;
-  if (cairo_surface_write_to_png_stream(surface.get(), AppendToBytes, &png) !=
-      CAIRO_STATUS_SUCCESS) {
-    return std::nullopt;
-  }
-  return png;
+  return EncodePng({cairo_image_surface_get_data(surface.get()), cairo_image_surface_get_width(surface.get()),
+                    cairo_image_surface_get_height(surface.get()), cairo_image_surface_get_stride(surface.get())},
+                   encodingThreads);
 }
 
 }  // namespace preview

@@ -9,9 +9,9 @@
 
 namespace preview {
 
-// One printed page drawn at kDotsPerInch and encoded as PNG; nothing when
-// there is no memory for the picture.
-std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sheet,
-                                                        const PrintPage& page);
+// One printed page drawn at kDotsPerInch and encoded as PNG, on up to
+// `encodingThreads` threads; nothing when there is no memory for the picture.
+std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sheet, const PrintPage& page,
+                                                        int encodingThreads);
 
 }  // namespace preview

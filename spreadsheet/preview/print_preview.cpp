@@ -1,6 +1,8 @@
 #include "print_preview.h"
 
+#include <algorithm>
 #include <span>
+#include <thread>
 #include <string>
 
 #include "page_layout.h"
@@ -44,7 +46,7 @@ void WriteSheetPages(std::u16string_view workbookName, const xls::SheetData& she
   const std::string prefix = FileNamePart(workbookName) + "-" + FileNamePart(sheet.name) + "-page";
   for (const PrintPage& page : LayOutPages(UsedRangeOf(sheet))) {
     const std::filesystem::path file = folder / (prefix + std::to_string(page.number) + ".png");
-    const auto png = PagePicturePng(sheet, page);
+    const auto png = PagePicturePng(sheet, page, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     if (!png) {
       result.error = PreviewError::kOutOfMemory;
       result.message = "cannot draw '" + file.string() + "': out of memory";
