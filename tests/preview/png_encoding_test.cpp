@@ -88,6 +88,9 @@ bool PngcheckAccepts(const Bytes& png) {
   return testing_support::PngcheckAccepts(file);
 }
 
+// The colour type a file says it holds, from its header.
+int ColourType(const Bytes& png) { return png.at(25); }
+
 // The program's page: texts, numbers, header and footer, at 150 dpi.
 void DrawProgramPage(const Surface& surface) {
   xls::SheetData sheet = testing_support::LabelSheet(u"Sheet4", 50, 5);
@@ -106,6 +109,7 @@ TEST(PngEncoding, APageKeepsThePixelsOfCairosOwnPng) {
   DrawProgramPage(page);
   const auto ours = EncodePng(page.picture(), 4);
   ASSERT_TRUE(ours);
+  EXPECT_EQ(ColourType(*ours), 0);  // black text smoothed in grey: all grey
   EXPECT_TRUE(PngcheckAccepts(*ours));
   const auto decoded = Decode(*ours);
   const auto cairos = Decode(CairoPng(page));
@@ -116,26 +120,50 @@ TEST(PngEncoding, APageKeepsThePixelsOfCairosOwnPng) {
   EXPECT_EQ(decoded->Colours(), page.Colours());
 }
 
-// Any colour, the unused byte anything, pictures smaller than the bands and
-// rows with padding beyond their pixels.
+// Any colour or grey, the unused byte anything, pictures smaller than the
+// bands and rows with padding beyond their pixels.
 TEST(PngEncoding, EveryPixelComesBackAsItWas) {
-  struct Size {
+  enum class Fill { kColour, kGrey, kGreyButTheLastPixel };
+  struct PictureCase {
     int width, height;
+    Fill fill;
+    int colourType;  // grey files where every pixel is grey, RGB otherwise
+  };
+  const PictureCase cases[] = {
+      {1, 1, Fill::kColour, 2},      {3, 2, Fill::kColour, 2},
+      {1, kPngBands + 1, Fill::kGrey, 0}, {257, 99, Fill::kColour, 2},
+      {257, 99, Fill::kGrey, 0},     {257, 99, Fill::kGreyButTheLastPixel, 2},
+      {1275, 1650, Fill::kColour, 2}, {1275, 1650, Fill::kGreyButTheLastPixel, 2},
   };
   std::mt19937 random(18);
-  for (const Size size : {Size{1, 1}, Size{3, 2}, Size{1, kPngBands + 1}, Size{257, 99}, Size{1275, 1650}}) {
-    const Surface noise(size.width, size.height);
-    cairo_surface_flush(noise.get());
-    std::uint8_t* data = cairo_image_surface_get_data(noise.get());
-    const int stride = cairo_image_surface_get_stride(noise.get());
-    for (int i = 0; i < stride * size.height; ++i) data[i] = static_cast<std::uint8_t>(random());
-    cairo_surface_mark_dirty(noise.get());
-    const auto png = EncodePng(noise.picture(), 3);
-    ASSERT_TRUE(png) << size.width << "x" << size.height;
-    EXPECT_TRUE(PngcheckAccepts(*png)) << size.width << "x" << size.height;
+  for (const PictureCase& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " fill " +
+                             std::to_string(static_cast<int>(c.fill));
+    const Surface picture(c.width, c.height);
+    cairo_surface_flush(picture.get());
+    std::uint8_t* data = cairo_image_surface_get_data(picture.get());
+    const int stride = cairo_image_surface_get_stride(picture.get());
+    for (int i = 0; i < stride * c.height; ++i) data[i] = static_cast<std::uint8_t>(random());
+    if (c.fill != Fill::kColour) {
+      for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+          std::uint8_t* pixel = data + y * stride + 4 * x;
+          // Blue, green and red in the machine's byte order; the fourth byte stays as it is.
+          const std::uint32_t grey = pixel[0] * 0x010101u | static_cast<std::uint32_t>(random() & 0xFF) << 24;
+          std::memcpy(pixel, &grey, sizeof grey);
+        }
+      }
+    }
+    if (c.fill == Fill::kGreyButTheLastPixel) data[(c.height - 1) * stride + 4 * (c.width - 1)] ^= 1;
+    cairo_surface_mark_dirty(picture.get());
+
+    const auto png = EncodePng(picture.picture(), 3);
+    ASSERT_TRUE(png) << name;
+    EXPECT_EQ(ColourType(*png), c.colourType) << name;
+    EXPECT_TRUE(PngcheckAccepts(*png)) << name;
     const auto decoded = Decode(*png);
-    ASSERT_TRUE(decoded) << size.width << "x" << size.height;
-    EXPECT_EQ(decoded->Colours(), noise.Colours()) << size.width << "x" << size.height;
+    ASSERT_TRUE(decoded) << name;
+    EXPECT_EQ(decoded->Colours(), picture.Colours()) << name;
   }
 }
 
