@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -64,13 +65,15 @@ SaveResult SystemFailure(const std::filesystem::path& target, const std::string&
   return Failure(ErrorFromSystem(code), target, step + " (system error " + std::to_string(code) + ")");
 }
 
-SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
-  std::filesystem::path temporary;
+// Creates a new temporary file beside `target`, writes `pieces` and flushes them to the disk. On
+// failure no temporary file is left.
+SaveResult WriteTemporary(const std::filesystem::path& target, Pieces pieces, std::filesystem::path& temporary) {
   HANDLE file = INVALID_HANDLE_VALUE;
   while (file == INVALID_HANDLE_VALUE) {
     temporary = TemporaryNameIn(FolderOf(target), GetCurrentProcessId());
     file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+      temporary.clear();
       return SystemFailure(target, "cannot create a file in its folder");
     }
   }
@@ -78,6 +81,7 @@ SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
     SaveResult failure = SystemFailure(target, step);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     DeleteFileW(temporary.c_str());
+    temporary.clear();
     return failure;
   };
   for (std::span<const std::uint8_t> bytes : pieces) {
@@ -92,11 +96,17 @@ SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
   HANDLE closing = file;
   file = INVALID_HANDLE_VALUE;
   if (!CloseHandle(closing)) return abandon("cannot close");
-  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return abandon("cannot replace the file");
-  }
   return {};
 }
+
+bool RenameOver(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+void RemoveFile(const std::filesystem::path& file) { DeleteFileW(file.c_str()); }
+
+// Moving with write-through has put the new name on the disk already.
+void FlushFolderEntries(const std::filesystem::path&) {}
 
 #else
 
@@ -130,19 +140,22 @@ SaveResult SystemFailure(const std::filesystem::path& target, const std::string&
   return Failure(ErrorFromSystem(code), target, step + ": " + std::strerror(code));
 }
 
-SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
+SaveResult WriteTemporary(const std::filesystem::path& target, Pieces pieces, std::filesystem::path& temporary) {
   std::filesystem::path folder = FolderOf(target);
-  std::filesystem::path temporary;
   int fd = -1;
   while (fd < 0) {
     temporary = TemporaryNameIn(folder, static_cast<unsigned long>(getpid()));
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return SystemFailure(target, "cannot create a file in its folder");
+    if (fd < 0 && errno != EEXIST) {
+      temporary.clear();
+      return SystemFailure(target, "cannot create a file in its folder");
+    }
   }
   auto abandon = [&](const std::string& step) {
     SaveResult failure = SystemFailure(target, step);
     if (fd >= 0) close(fd);
     unlink(temporary.c_str());
+    temporary.clear();
     return failure;
   };
   for (std::span<const std::uint8_t> bytes : pieces) {
@@ -160,25 +173,75 @@ SaveResult WriteAndRename(const std::filesystem::path& target, Pieces pieces) {
   int closing = fd;
   fd = -1;
   if (close(closing) != 0) return abandon("cannot close");
-  if (rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace the file");
-  // The rename itself is durable only once the folder is flushed; the new file is complete either way.
+  return {};
+}
+
+bool RenameOver(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  return rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+void RemoveFile(const std::filesystem::path& file) { unlink(file.c_str()); }
+
+// A rename is durable only once its folder is flushed; the new file is complete either way.
+void FlushFolderEntries(const std::filesystem::path& folder) {
   if (int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder_fd >= 0) {
     fsync(folder_fd);
     close(folder_fd);
   }
-  return {};
 }
 
 #endif
 
 }  // namespace
 
-SaveResult ReplaceFileAtomically(const std::filesystem::path& target, Pieces pieces) {
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    target_ = std::move(other.target_);
+    temporary_ = std::exchange(other.temporary_, {});
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Discard() {
+  if (!temporary_.empty()) RemoveFile(temporary_);
+  temporary_.clear();
+}
+
+SaveResult StagedFile::Write(const std::filesystem::path& target, Pieces pieces) {
+  Discard();
+  target_ = target;
   std::error_code error;
   if (std::filesystem::is_directory(target, error)) {
     return Failure(SaveError::kIsAFolder, target, "a folder of that name exists");
   }
-  return WriteAndRename(target, pieces);
+  return WriteTemporary(target, pieces, temporary_);
+}
+
+SaveResult StagedFile::Commit() {
+  if (temporary_.empty()) return Failure(SaveError::kIoError, target_, "nothing was written");
+  if (!RenameOver(temporary_, target_)) {
+    SaveResult failure = SystemFailure(target_, "cannot replace the file");
+    Discard();
+    return failure;
+  }
+  temporary_.clear();
+  return {};
+}
+
+void FlushFolder(const std::filesystem::path& folder) { FlushFolderEntries(folder); }
+
+SaveResult ReplaceFileAtomically(const std::filesystem::path& target, Pieces pieces) {
+  StagedFile staged;
+  SaveResult result = staged.Write(target, pieces);
+  if (result.ok()) result = staged.Commit();
+  if (result.ok()) FlushFolder(FolderOf(target));
+  return result;
 }
 
 }  // namespace xls
