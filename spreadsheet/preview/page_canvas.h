@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,9 +11,22 @@
 
 namespace preview {
 
-// One printed page drawn at kDotsPerInch and encoded as PNG, on up to
-// `encodingThreads` threads; nothing when there is no memory for the picture.
-std::optional<std::vector<std::uint8_t>> PagePicturePng(const xls::SheetData& sheet, const PrintPage& page,
-                                                        int encodingThreads);
+// A picture of the paper at kDotsPerInch that printed pages are drawn on one
+// after the other and encoded as PNG. Each thread that draws has its own.
+class PageCanvas {
+ public:
+  PageCanvas();
+  ~PageCanvas();
+  PageCanvas(const PageCanvas&) = delete;
+  PageCanvas& operator=(const PageCanvas&) = delete;
+
+  // The page drawn and encoded on up to `encodingThreads` threads; nothing
+  // when there is no memory for the picture.
+  std::optional<std::vector<std::uint8_t>> PagePng(const xls::SheetData& sheet, const PrintPage& page,
+                                                   int encodingThreads);
+
+ private:
+  cairo_surface_t* surface_;
+};
 
 }  // namespace preview
