@@ -10,6 +10,17 @@ namespace {
 
 bool HoldsInterface(const VARIANT& v) { return (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal != nullptr; }
 
+// Slots Windows empties that hold nothing this layer could release: a
+// VT_VARIANT by value, an array by reference, an array without its
+// SAFEARRAY. An array with one is refused: this layer has no SAFEARRAY.
+bool HoldsNothingToRelease(const VARIANT& v) {
+  if (v.vt == VT_VARIANT) return true;
+  if (!(v.vt & VT_ARRAY) || (v.vt & (VT_VECTOR | VT_RESERVED))) return false;
+  VARTYPE base = v.vt & VT_TYPEMASK;
+  if (base <= VT_NULL || (base != VT_VARIANT && !IsKnownVariantType(base))) return false;
+  return (v.vt & VT_BYREF) || v.byref == nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -22,7 +33,7 @@ void VariantInit(VARIANTARG* pvarg) {
 
 HRESULT VariantClear(VARIANTARG* pvarg) {
   if (pvarg == nullptr) return E_INVALIDARG;
-  if (!IsKnownVariantType(pvarg->vt)) return DISP_E_BADVARTYPE;
+  if (!IsKnownVariantType(pvarg->vt) && !HoldsNothingToRelease(*pvarg)) return DISP_E_BADVARTYPE;
   if (pvarg->vt == VT_BSTR) {
     SysFreeString(pvarg->bstrVal);
   } else if (HoldsInterface(*pvarg)) {
@@ -41,8 +52,9 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   // The copy owns its string or reference before the destination is
   // emptied, so a failure leaves the destination as it was, and emptying it
   // cannot drop the last reference to what is being copied.
+  // A null text is copied as an empty one, as Windows does.
   VARIANT copy = *pvargSrc;
-  if (copy.vt == VT_BSTR && copy.bstrVal != nullptr) {
+  if (copy.vt == VT_BSTR) {
     copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(copy.bstrVal), SysStringByteLen(copy.bstrVal));
     if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
   } else if (HoldsInterface(copy)) {

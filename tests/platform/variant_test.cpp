@@ -73,21 +73,41 @@ TEST(Variant, NullPointersAreRefused) {
   EXPECT_EQ(VariantCopy(&empty, nullptr), E_INVALIDARG);
 }
 
-TEST(Variant, BadTypesAreRefused) {
-  VARIANT v;
-  VariantInit(&v);
-  if (platform_test::CheckedUnlessWine("clearing an array or a plain VT_VARIANT",
-                                       "Windows clears both; this layer refuses them")) {
-    v.vt = VT_ARRAY | VT_I4;
-    EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
-    EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
-    v.vt = VT_VARIANT;
-    EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+TEST(Variant, ClearOfSlotsHoldingNothingToRelease) {
+  struct Case {
+    VARTYPE vt;
+    HRESULT result;
+  } cases[] = {
+      {VT_VARIANT, S_OK},
+      {VT_ARRAY | VT_I4, S_OK},  // no SAFEARRAY in it
+      {VT_ARRAY | VT_VARIANT, S_OK},
+      {VT_ARRAY | VT_BYREF | VT_BSTR, S_OK},
+      {VT_ARRAY | VT_NULL, DISP_E_BADVARTYPE},
+      {VT_VECTOR | VT_I4, DISP_E_BADVARTYPE},
+      {VT_ARRAY | VT_VECTOR | VT_I4, DISP_E_BADVARTYPE},
+      {0x0FFF, DISP_E_BADVARTYPE},
+  };
+  for (const Case& c : cases) {
+    VARIANT v = Slot(c.vt);
+    EXPECT_EQ(VariantClear(&v), c.result) << "vt " << c.vt;
+    EXPECT_EQ(v.vt, SUCCEEDED(c.result) ? VT_EMPTY : c.vt) << "vt " << c.vt;
   }
-  VARIANT empty;
-  VariantInit(&empty);
-  v.vt = 0x0FFF;
-  EXPECT_EQ(VariantCopy(&empty, &v), DISP_E_BADVARTYPE);
+}
+
+TEST(Variant, AnArrayWithItsSafeArrayIsRefused) {
+  if (!platform_test::CheckedOnlyHere("clearing an array", "Windows destroys its SAFEARRAY, which this layer has not"))
+    return;
+  char notAnArray = 0;
+  VARIANT v = Slot(VT_ARRAY | VT_I4, &notAnArray);
+  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+  EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
+}
+
+TEST(Variant, CopyOfAnUnknownTypeIsRefused) {
+  VARIANT unknown = Slot(0x0FFF);
+  VARIANT empty = Slot(VT_EMPTY);
+  EXPECT_EQ(VariantCopy(&empty, &unknown), DISP_E_BADVARTYPE);
+  EXPECT_EQ(empty.vt, VT_EMPTY);
 }
 
 TEST(Variant, CopyOfAStringIsItsOwnWithTheExactByteCount) {
@@ -102,14 +122,15 @@ TEST(Variant, CopyOfAStringIsItsOwnWithTheExactByteCount) {
   VariantClear(&copy);
 }
 
-TEST(Variant, CopyOfANullStringIsNull) {
+TEST(Variant, CopyOfANullStringIsAnEmptyString) {
   VARIANT source = Slot(VT_BSTR);
   VARIANT copy = Slot(VT_EMPTY);
   ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
   EXPECT_EQ(copy.vt, VT_BSTR);
-  if (platform_test::CheckedUnlessWine("the copy of a null text", "Windows makes it an empty text"))
-    EXPECT_EQ(copy.bstrVal, nullptr);
-  VariantClear(&copy);
+  ASSERT_NE(copy.bstrVal, nullptr);
+  EXPECT_EQ(SysStringLen(copy.bstrVal), 0u);
+  EXPECT_EQ(copy.bstrVal[0], 0);
+  VariantClear(&copy);  // freed: LeakSanitizer would tell
 }
 
 TEST(Variant, CopyOfAnInterfaceAddsOneReference) {

@@ -80,9 +80,18 @@ class TestObject final : public IDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* exception, UINT* argumentError) override {
     switch (member) {
-      case kEcho:
+      case kEcho: {
         if (params->cArgs < 1) return DISP_E_BADPARAMCOUNT;
-        return result == nullptr ? S_OK : VariantCopy(result, &params->rgvarg[params->cArgs - 1]);
+        if (result == nullptr) return S_OK;
+        const VARIANT& argument = params->rgvarg[params->cArgs - 1];
+        // A null text goes back null, so that the caller sees what crossed
+        // both ways (VariantCopy makes it empty, as Windows does).
+        if (argument.vt == VT_BSTR && argument.bstrVal == nullptr) {
+          *result = argument;
+          return S_OK;
+        }
+        return VariantCopy(result, &argument);
+      }
       case kNewChild:
         if (result != nullptr) {
           result->vt = VT_DISPATCH;
