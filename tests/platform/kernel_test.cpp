@@ -1,3 +1,5 @@
+// Kernel services that need a process of their own (the probe program), the
+// test hooks of this layer or threads; kernel_services_test.cpp has the rest.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,13 +85,6 @@ TEST(CommandLine, ArgumentsJoinedAndQuotedWhereTheyHoldBlanks) {
   }
 }
 
-TEST(CommandLine, SameTextEveryCall) {
-  LPSTR first = GetCommandLineA();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(GetCommandLineA(), first);
-  EXPECT_GT(std::strlen(first), 0u);
-}
-
 TEST(StartupInfo, ShowWindowComesFromTheEnvironment) {
   struct Case {
     std::vector<std::string> environment;
@@ -161,29 +156,6 @@ TEST(ThreadLocalStorage, TestHookMakesAllocationFail) {
   DWORD index = TlsAlloc();
   EXPECT_NE(index, TLS_OUT_OF_INDEXES);
   TlsFree(index);
-}
-
-TEST(GlobalMemory, FixedBlocks) {
-  auto* zeroed = static_cast<unsigned char*>(GlobalAlloc(GPTR, 64));
-  ASSERT_NE(zeroed, nullptr);
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(zeroed[i], 0);
-  EXPECT_EQ(GlobalFree(zeroed), nullptr);
-  HGLOBAL empty = GlobalAlloc(GMEM_FIXED, 0);
-  EXPECT_NE(empty, nullptr);
-  GlobalFree(empty);
-  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 16), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(GlobalFree(nullptr), nullptr);
-}
-
-TEST(ModuleHandle, TheExecutableAndNamedModules) {
-  HMODULE self = GetModuleHandleA(nullptr);
-  ASSERT_NE(self, nullptr);
-  EXPECT_EQ(GetModuleHandleA(nullptr), self);
-  // The image starts before its code.
-  EXPECT_LT(reinterpret_cast<uintptr_t>(self), reinterpret_cast<uintptr_t>(&RunProbe));
-  EXPECT_EQ(GetModuleHandleA("libnot-loaded-anywhere.so"), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
 }  // namespace
