@@ -13,13 +13,10 @@ std::uint16_t StringsPerBucket(std::size_t unique) {
   return static_cast<std::uint16_t>(std::max<std::size_t>(8, unique / 128 + 1));
 }
 
-// FNV-1a over the text's units.
+// FNV-1a over the text's units, a unit a step.
 std::uint32_t HashOf(std::u16string_view text) {
   std::uint32_t hash = 2166136261u;
-  for (char16_t unit : text) {
-    hash = (hash ^ (unit & 0xFF)) * 16777619u;
-    hash = (hash ^ (unit >> 8)) * 16777619u;
-  }
+  for (char16_t unit : text) hash = (hash ^ unit) * 16777619u;
   return hash;
 }
 

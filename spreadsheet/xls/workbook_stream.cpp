@@ -56,12 +56,6 @@ std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_
   return place + "a number must be finite";
 }
 
-bool Storable(const CellValue& value) {
-  if (const auto* text = std::get_if<std::u16string>(&value)) return text->size() <= kMaxTextUnits;
-  if (const auto* number = std::get_if<double>(&value)) return std::isfinite(*number);
-  return true;
-}
-
 using CellIterator = std::map<CellRef, CellValue>::const_iterator;
 
 // One row that holds cells: its cells and the columns they span.
@@ -71,14 +65,18 @@ struct RowSpan {
   std::uint8_t first_column, last_column;
 };
 
-void WriteCell(ByteBuffer& out, CellRef at, const CellValue& value, SharedStrings& strings) {
+// Writes the cell's record; false, with nothing written, for a value the format cannot hold.
+bool WriteCell(ByteBuffer& out, CellRef at, const CellValue& value, SharedStrings& strings) {
   if (const auto* number = std::get_if<double>(&value)) {
+    if (!std::isfinite(*number)) return false;
     WriteNumber(out, at, *number);
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+    if (text->size() > kMaxTextUnits) return false;
     WriteLabelSst(out, at, strings.Add(*text));
   } else if (const auto* boolean = std::get_if<bool>(&value)) {
     WriteBoolErr(out, at, *boolean);
   }
+  return true;
 }
 
 std::size_t BlockOf(std::uint16_t row) { return row / kRowsPerBlock; }
@@ -200,8 +198,7 @@ class SheetWriter {
       steps[i] = static_cast<std::uint16_t>(out.size() - previous);
       previous = out.size();
       for (CellIterator it = rows[i].first; it != rows[i].last; ++it) {
-        if (!Storable(it->second)) return CellViolation(it->first, it->second, sheet_index);
-        WriteCell(out, it->first, it->second, strings_);
+        if (!WriteCell(out, it->first, it->second, strings_)) return CellViolation(it->first, it->second, sheet_index);
       }
       Widen(rows[i]);
     }
