@@ -1,6 +1,7 @@
 // What a print preview reports to its caller.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,13 @@ enum class PreviewError {
   kDiskFull,        // no room (or the size limit for files) while writing
   kOutOfMemory,     // no memory for a page picture
   kIoError,         // any other failure of the file system
+  kTooManyPages,    // more pages than one preview draws (kMaxPreviewPages); none is drawn
 };
+
+// The most pages one preview draws: a sheet as tall as a sheet can be, one
+// page wide, has 1,311. The application asks before printing that much;
+// with nobody to ask, a preview past it fails at once.
+inline constexpr std::size_t kMaxPreviewPages = 2'000;
 
 struct PreviewResult {
   PreviewError error = PreviewError::kNone;

@@ -45,6 +45,13 @@ PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xl
     result.message = "nothing to print: '" + xls::Utf8FromUtf16(printed) + "' is empty";
     return result;
   }
+  // Laid out first, so that a preview too large is refused before it draws.
+  if (files.size() > kMaxPreviewPages) {
+    result.error = PreviewError::kTooManyPages;
+    result.message = "'" + xls::Utf8FromUtf16(printed) + "' would print " + std::to_string(files.size()) +
+                     " pages; a preview shows at most " + std::to_string(kMaxPreviewPages);
+    return result;
+  }
   WritePageFiles(files, PreviewThreads(), result);
   return result;
 }

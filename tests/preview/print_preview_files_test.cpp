@@ -149,5 +149,27 @@ TEST(PrintPreviewFiles, APageNameTakenByAFolderFailsWithoutLeftovers) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "Book1-Sheet1-page1.png"));
 }
 
+// A1 and IV65536 span the whole sheet: 34,086 pages, refused before one is
+// drawn; the bound itself still prints.
+TEST(PrintPreviewFiles, APreviewOfMorePagesThanTheBoundFailsAtOnceAndDrawsNothing) {
+  TemporaryFolder folder;
+  xls::SheetData whole{u"Sheet1", {}};
+  testing_support::Put(whole, 0, 0, 1.0);
+  testing_support::Put(whole, 65535, 255, 2.0);
+  const PreviewResult refused = PrintPreviewSheet(u"Book1", whole, folder.path());
+  EXPECT_EQ(refused.error, PreviewError::kTooManyPages);
+  EXPECT_NE(refused.message.find("34086 pages"), std::string::npos) << refused.message;
+  EXPECT_TRUE(refused.pages.empty());
+  EXPECT_TRUE(folder.Names().empty());
+
+  xls::SheetData workbookPages[] = {LabelSheet(u"Sheet1", 1, 1), LabelSheet(u"Sheet2", 1, 1)};
+  testing_support::Put(workbookPages[0], kRowsPerPage * 1000 - 1, 0, 1.0);  // 1,000 pages
+  testing_support::Put(workbookPages[1], kRowsPerPage * 1001 - 1, 0, 1.0);  // 1,001
+  xls::WorkbookData workbook;
+  workbook.sheets = {workbookPages[0], workbookPages[1]};
+  EXPECT_EQ(PrintPreviewWorkbook(u"Book1", workbook, folder.path()).error, PreviewError::kTooManyPages);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
 }  // namespace
 }  // namespace preview
