@@ -1,13 +1,15 @@
 #include "object_server.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <system_error>
 
 #include "object_stub.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "variant_wire.h"
-#include "wire_limits.h"
 
 namespace remote {
 
@@ -46,6 +48,7 @@ class ObjectServerImpl final : public wire::ObjectServer::Server {
       results.setHresult(E_INVALIDARG);
       return kj::READY_NOW;
     }
+    ServedObjectsLock lock;
     IUnknown* classObject = host_.Find(EntryKind::classObject, clsid);
     if (classObject == nullptr) {
       results.setHresult(CLASS_E_CLASSNOTAVAILABLE);
@@ -69,6 +72,7 @@ class ObjectServerImpl final : public wire::ObjectServer::Server {
     auto results = context.getResults();
     GUID clsid;
     IUnknown* object = nullptr;
+    ServedObjectsLock lock;
     if (GuidFromWire(context.getParams().getClsid(), clsid)) object = host_.Find(EntryKind::activeObject, clsid);
     if (object == nullptr) {
       results.setHresult(MK_E_UNAVAILABLE);
@@ -105,8 +109,8 @@ ObjectHost::ObjectHost(Apartment& apartment, std::string socketPath, kj::Own<kj:
 }
 
 ObjectHost::~ObjectHost() {
-  for (ServedConnection& connection : connections_) Close(connection);
-  connections_.clear();
+  workers_.clear();
+  ServedObjectsLock lock;
   for (const auto& [key, publication] : publications_) RemoveEntry(publication.kind, publication.clsid, getpid());
   publications_.clear();
   unlink(socketPath_.c_str());
@@ -130,44 +134,30 @@ void ObjectHost::Serve(kj::Own<kj::AsyncIoStream> stream) {
   KJ_IF_MAYBE (fd, stream->getFd()) {
     // Refused by closing: a peer of another user learns nothing.
     if (!PeerIsThisUser(*fd)) return;
-  } else {
-    return;
+    workers_.remove_if([](const std::unique_ptr<ConnectionWorker>& worker) { return worker->Finished(); });
+    // Past the bound a client is refused at once rather than left waiting.
+    if (workers_.size() >= kMaxClientConnections) return;
+    int own = fcntl(*fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return;
+    try {
+      workers_.push_back(std::make_unique<ConnectionWorker>(
+          own, [this](Link& link) -> wire::ObjectServer::Client { return kj::heap<ObjectServerImpl>(*this, link); }));
+    } catch (const std::system_error&) {
+      // No thread to be had: refused like a client past the bound.
+      close(own);
+    }
   }
-  // Past the bound a client is refused at once rather than left waiting.
-  if (connections_.size() >= kMaxClientConnections) return;
-  // No request may be larger than any member needs, and a client reading
-  // no answers makes the server read no more of its calls.
-  capnp::ReaderOptions bounded;
-  bounded.traversalLimitInWords = kMaxMessageWords;
-  auto& connection = connections_.emplace_back();
-  connection.stream = kj::mv(stream);
-  connection.link = kj::refcounted<Link>();
-  connection.network =
-      kj::heap<capnp::TwoPartyVatNetwork>(*connection.stream, capnp::rpc::twoparty::Side::SERVER, bounded);
-  connection.gate = kj::heap<AnswerGate>(*connection.network, apartment_.io().provider->getTimer());
-  connection.link->gate = connection.gate.get();
-  connection.rpc = kj::heap(
-      capnp::makeRpcServer(*connection.network, kj::heap<ObjectServerImpl>(*this, *connection.link)));
-  connection.rpc->setFlowLimit(kMaxCallWordsInFlight);
-  auto position = std::prev(connections_.end());
-  tasks_.add(connection.network->onDisconnect().then([this, position]() {
-    Close(*position);
-    connections_.erase(position);
-  }));
-}
-
-void ObjectHost::Close(ServedConnection& connection) {
-  connection.link->broken = true;
-  connection.link->gate = nullptr;
 }
 
 bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD cookie, bool listed) {
+  ServedObjectsLock lock;
   if (listed && !WriteEntry(kind, clsid, Entry{getpid(), socketPath_})) return false;
   publications_[{kind, cookie}] = Publication{kind, clsid, object};
   return true;
 }
 
 bool ObjectHost::Withdraw(EntryKind kind, DWORD cookie) {
+  ServedObjectsLock lock;
   auto found = publications_.find({kind, cookie});
   if (found == publications_.end()) return false;
   RemoveEntry(found->second.kind, found->second.clsid, getpid());
@@ -183,7 +173,11 @@ IUnknown* ObjectHost::Find(EntryKind kind, REFCLSID clsid) const {
 
 void ServeUntil(const std::function<bool()>& finished) {
   Apartment& apartment = Apartment::Current();
-  while (!finished()) apartment.io().provider->getTimer().afterDelay(10 * kj::MILLISECONDS).wait(apartment.io().waitScope);
+  auto done = [&] {
+    ServedObjectsLock lock;
+    return finished();
+  };
+  while (!done()) apartment.io().provider->getTimer().afterDelay(10 * kj::MILLISECONDS).wait(apartment.io().waitScope);
 }
 
 }  // namespace remote

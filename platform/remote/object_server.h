@@ -5,8 +5,9 @@
 
 #include <list>
 #include <map>
+#include <memory>
 
-#include "answer_gate.h"
+#include "connection_worker.h"
 #include "remote_apartment.h"
 #include "running_table.h"
 
@@ -38,13 +39,6 @@ class ObjectHost {
     // withdraws the publication before it lets go.
     IUnknown* object;
   };
-  struct ServedConnection {
-    kj::Own<kj::AsyncIoStream> stream;
-    kj::Own<Link> link;
-    kj::Own<capnp::TwoPartyVatNetwork> network;
-    kj::Own<AnswerGate> gate;
-    kj::Own<capnp::RpcSystem<capnp::rpc::twoparty::VatId>> rpc;
-  };
   struct ForgetFailures : kj::TaskSet::ErrorHandler {
     void taskFailed(kj::Exception&&) override {}
   };
@@ -52,8 +46,6 @@ class ObjectHost {
   ObjectHost(Apartment& apartment, std::string socketPath, kj::Own<kj::ConnectionReceiver> listener);
   kj::Promise<void> AcceptNext();
   void Serve(kj::Own<kj::AsyncIoStream> stream);
-  // Marks the connection's proxies and stubs as cut off from it.
-  static void Close(ServedConnection& connection);
 
   Apartment& apartment_;
   std::string socketPath_;
@@ -61,7 +53,7 @@ class ObjectHost {
   std::map<std::pair<EntryKind, DWORD>, Publication> publications_;
   ForgetFailures forgetFailures_;
   kj::TaskSet tasks_;
-  std::list<ServedConnection> connections_;
+  std::list<std::unique_ptr<ConnectionWorker>> workers_;
   kj::Own<kj::ConnectionReceiver> listener_;
 };
 

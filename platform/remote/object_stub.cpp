@@ -18,20 +18,34 @@ class ObjectStub final : public wire::Object::Server {
  public:
   ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
 
+  // The references go while no other client's call runs.
+  ~ObjectStub() {
+    ServedObjectsLock lock;
+    dispatch_.Reset();
+    object_.Reset();
+  }
+
  protected:
   kj::Promise<void> queryInterface(QueryInterfaceContext context) override {
-    return InTurn(link_->gate, [this, context]() mutable { QueryInterface(context); });
+    return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
+      QueryInterface(context);
+    });
   }
 
   kj::Promise<void> invoke(InvokeContext context) override {
     return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
       if (servedCallObserver) servedCallObserver();
       context.getResults().setHresult(Invoke(context.getParams(), context.getResults()));
     });
   }
 
   kj::Promise<void> getIdsOfNames(GetIdsOfNamesContext context) override {
-    return InTurn(link_->gate, [this, context]() mutable { GetIdsOfNames(context); });
+    return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
+      GetIdsOfNames(context);
+    });
   }
 
  private:

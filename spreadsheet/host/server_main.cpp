@@ -39,6 +39,7 @@ int ServeActivation(const model::SpreadsheetServer& server) {
     if (lifetime.OutsideReferences() > 0) return false;
     return served || lifetime.QuitCalled() || std::chrono::steady_clock::now() - started > kFirstClientBound;
   });
+  remote::ServedObjectsLock lock;
   CoRevokeClassObject(cookie);
   return 0;
 }
@@ -66,10 +67,23 @@ int ServeAsRunningInstance(const model::SpreadsheetServer& server) {
   }
   model::ServerLifetime& lifetime = *server.lifetime;
   remote::ServeUntil([&] { return lifetime.QuitCalled(); });
-  RevokeActiveObject(cookie, nullptr);
-  application.Reset();
+  {
+    remote::ServedObjectsLock lock;
+    RevokeActiveObject(cookie, nullptr);
+    application.Reset();
+  }
   remote::ServeUntil([&] { return lifetime.OutsideReferences() == 0; });
   return 0;
+}
+
+// The pages are drawn from copies of the sheet and the name, so that the
+// calls of other clients run meanwhile, even on the same workbook.
+std::string DrawWhileOthersAreServed(const std::filesystem::path& folder, const std::u16string& workbookName,
+                                     const xls::SheetData& sheet) {
+  std::u16string name = workbookName;
+  xls::SheetData pages = sheet;
+  remote::OthersServedMeanwhile meanwhile;
+  return preview::RenderServerPreview(folder, name, pages);
 }
 
 int Run(const ServerOptions& options) {
@@ -82,7 +96,7 @@ int Run(const ServerOptions& options) {
     });
   }
   model::ServerSettings settings = options.settings;
-  settings.previewRenderer = preview::RenderServerPreview;
+  settings.previewRenderer = DrawWhileOthersAreServed;
   model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
   if (!server.classObject) {
     std::cerr << "spreadsheet_server: " << server.error << "\n";

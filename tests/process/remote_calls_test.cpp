@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -632,6 +633,33 @@ TEST_F(RemoteCallsTest, AClientThatReadsNoAnswersIsHeldBack) {
   EXPECT_LT(ResidentBytes(server_), before + (64u << 20));
   EXPECT_EQ(LiveObjects(application_), 1);
   close(fd);
+}
+
+// Each client connection has a thread of its own in the server: one
+// client's long call holds up no other client.
+TEST_F(RemoteCallsTest, WhileOneClientsCallWorksAnotherClientIsAnswered) {
+  std::atomic<bool> working = false;
+  HRESULT worked = E_FAIL;
+  std::thread other([&] {
+    CoInitialize(nullptr);
+    IUnknown* running = nullptr;
+    if (SUCCEEDED(GetActiveObject(kTestClsid, nullptr, &running))) {
+      void* dispatch = nullptr;
+      running->QueryInterface(IID_IDispatch, &dispatch);
+      running->Release();
+      working = true;
+      worked = Call(static_cast<IDispatch*>(dispatch), kWork, {Int(1500)});
+      static_cast<IDispatch*>(dispatch)->Release();
+    }
+    CoUninitialize();
+  });
+  while (!working) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(100ms);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(LiveObjects(application_), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
+  other.join();
+  EXPECT_EQ(worked, S_OK);
 }
 
 TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {

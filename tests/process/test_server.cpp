@@ -119,6 +119,12 @@ class TestObject final : public IDispatch {
         if (params->cArgs >= 1 && params->rgvarg[params->cArgs - 1].vt == VT_I4)
           usleep(static_cast<useconds_t>(params->rgvarg[params->cArgs - 1].lVal) * 1000);
         return S_OK;
+      case kWork:
+        if (params->cArgs >= 1 && params->rgvarg[params->cArgs - 1].vt == VT_I4) {
+          remote::OthersServedMeanwhile meanwhile;
+          usleep(static_cast<useconds_t>(params->rgvarg[params->cArgs - 1].lVal) * 1000);
+        }
+        return S_OK;
       case kQuit:
         quitCalled = true;
         return S_OK;
@@ -178,12 +184,14 @@ int main(int argc, char** argv) {
     if (FAILED(CoRegisterClassObject(kTestClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
       return 1;
     remote::ServeUntil([] { return quitCalled || (everReferenced && liveObjects == 0); });
+    remote::ServedObjectsLock lock;
     CoRevokeClassObject(cookie);
   } else {
     running = new TestObject();
     if (FAILED(RegisterActiveObject(running, kTestClsid, ACTIVEOBJECT_STRONG, &cookie))) return 1;
     running->Release();
     remote::ServeUntil([] { return quitCalled; });
+    remote::ServedObjectsLock lock;
     RevokeActiveObject(cookie, nullptr);
   }
   CoUninitialize();

@@ -21,6 +21,7 @@ enum Member : DISPID {
   kTouch = 9,        // changes what its arguments passed by reference point at: a VT_I4 or
                      // VT_R8 grows by 1, a BSTR gets "!" appended, a VARIANT becomes VT_I4 42
                      // (every other argument is left alone)
+  kWork = 10,        // works for its first argument in milliseconds while other clients are served
 };
 
 inline constexpr SCODE kFailScode = static_cast<SCODE>(0x80041234);

@@ -26,8 +26,39 @@ inline constexpr std::chrono::milliseconds kActivationBound{10'000};
 // closed as soon as it is accepted.
 inline constexpr std::size_t kMaxClientConnections = 256;
 
+// Each client connection is served on a thread of its own, and the calls
+// of all of them reach the published objects one at a time: a served call
+// holds the served objects' lock from its arrival to its answer, and so does
+// the release of what a client held.
+//
+// Held by a thread that touches served objects outside a served call (the
+// serving loop's `finished`, a revocation, a last release), so that no
+// served call runs meanwhile. A thread may hold it more than once.
+class ServedObjectsLock {
+ public:
+  ServedObjectsLock();
+  ~ServedObjectsLock();
+  ServedObjectsLock(const ServedObjectsLock&) = delete;
+  ServedObjectsLock& operator=(const ServedObjectsLock&) = delete;
+};
+
+// Within a served call, lets the calls of other clients run while this one
+// works on what it alone holds (copies, never the served objects
+// themselves); the lock is taken again when it ends.
+class OthersServedMeanwhile {
+ public:
+  OthersServedMeanwhile();
+  ~OthersServedMeanwhile();
+  OthersServedMeanwhile(const OthersServedMeanwhile&) = delete;
+  OthersServedMeanwhile& operator=(const OthersServedMeanwhile&) = delete;
+
+ private:
+  int held_;
+};
+
 // Serves the calling thread's published objects to other processes until
-// `finished` says so; it is asked every 10 ms, calls being served meanwhile.
+// `finished` says so; it is asked every 10 ms, holding the served objects'
+// lock, calls being served meanwhile.
 void ServeUntil(const std::function<bool()>& finished);
 
 // For tests of failures: `beforeEachCall` runs as each served Invoke
