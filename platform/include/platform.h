@@ -162,6 +162,7 @@ extern "C" const IID IID_NULL;
 extern "C" const IID IID_IUnknown;
 extern "C" const IID IID_IDispatch;
 extern "C" const IID IID_IClassFactory;
+extern "C" const IID IID_IEnumVARIANT;
 
 // ---- Automation constants --------------------------------------------------
 enum VARENUM : VARTYPE {
@@ -299,6 +300,13 @@ struct IDispatch : IUnknown {
                                            UINT* puArgErr) = 0;
 };
 typedef IDispatch* LPDISPATCH;
+
+struct IEnumVARIANT : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Skip(ULONG celt) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** ppEnum) = 0;
+};
 
 // ---- VARIANT -----------------------------------------------------------------
 union CY {

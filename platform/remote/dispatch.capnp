@@ -86,6 +86,14 @@ interface Object {
 
   getIdsOfNames @2 (names :List(Bstr), lcid :UInt32)
                 -> (hresult :Int32, dispids :List(Int32));
+
+  enumNext @3 (count :UInt32) -> (hresult :Int32, items :List(Variant));
+  # IEnumVARIANT::Next; `items` are those fetched. The object side may give
+  # fewer than asked with S_OK, and the caller asks again for the rest.
+  enumSkip @4 (count :UInt32) -> (hresult :Int32);
+  enumReset @5 () -> (hresult :Int32);
+  enumClone @6 () -> (hresult :Int32, clone :Object);
+  # IEnumVARIANT::Skip, Reset and Clone.
 }
 
 interface ObjectServer {

@@ -10,7 +10,7 @@ DispatchProxy::DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bo
     : apartment_(&Apartment::Current()),
       object_(kj::mv(object)),
       link_(kj::mv(link)),
-      dispatch_(givesDispatch ? Dispatch::given : Dispatch::unknown) {
+      dispatch_(givesDispatch ? Known::given : Known::unknown) {
   apartment_->Adopt(this);
 }
 
@@ -43,11 +43,16 @@ wire::Object::Client* DispatchProxy::Reachable(HRESULT& why) {
 HRESULT DispatchProxy::QueryInterface(REFIID riid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
+  // Only IUnknown, IDispatch and IEnumVARIANT have proxies.
+  if (riid == IID_IEnumVARIANT) {
+    if (HRESULT hr = AskFor(riid, enumerates_); FAILED(hr)) return hr;
+    AddRef();
+    *object = static_cast<IEnumVARIANT*>(this);
+    return S_OK;
+  }
   if (riid == IID_IDispatch) {
-    HRESULT hr = AskForDispatch();
-    if (FAILED(hr)) return hr;
+    if (HRESULT hr = AskFor(riid, dispatch_); FAILED(hr)) return hr;
   } else if (riid != IID_IUnknown) {
-    // Only IUnknown and IDispatch have proxies.
     return E_NOINTERFACE;
   }
   AddRef();
@@ -55,17 +60,17 @@ HRESULT DispatchProxy::QueryInterface(REFIID riid, void** object) {
   return S_OK;
 }
 
-HRESULT DispatchProxy::AskForDispatch() {
-  if (dispatch_ == Dispatch::given) return S_OK;
-  if (dispatch_ == Dispatch::refused) return E_NOINTERFACE;
+HRESULT DispatchProxy::AskFor(REFIID riid, Known& known) {
+  if (known == Known::given) return S_OK;
+  if (known == Known::refused) return E_NOINTERFACE;
   HRESULT unreachable = S_OK;
   wire::Object::Client* object = Reachable(unreachable);
   if (object == nullptr) return unreachable;
   auto request = object->queryInterfaceRequest();
-  GuidToWire(IID_IDispatch, request.initIid());
+  GuidToWire(riid, request.initIid());
   HRESULT hr = apartment_->Await(*link_, request.send(), [](auto& response) { return response.getHresult(); });
-  if (SUCCEEDED(hr)) dispatch_ = Dispatch::given;
-  if (hr == E_NOINTERFACE) dispatch_ = Dispatch::refused;
+  if (SUCCEEDED(hr)) known = Known::given;
+  if (hr == E_NOINTERFACE) known = Known::refused;
   return hr;
 }
 
@@ -182,6 +187,76 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
     }
     if (hr == DISP_E_EXCEPTION && exception != nullptr) ExceptionFromWire(response.getExcepInfo(), *exception);
     if (NamesTheArgument(hr) && argumentError != nullptr) *argumentError = response.getArgErr();
+    return hr;
+  });
+}
+
+// Next asks across in batches the object side bounds, until it has what was
+// asked for or the object has no more.
+HRESULT DispatchProxy::Next(ULONG count, VARIANT* items, ULONG* fetched) {
+  if (fetched != nullptr) *fetched = 0;
+  if (count == 0) return S_OK;
+  if (items == nullptr || (fetched == nullptr && count != 1)) return E_INVALIDARG;
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  ULONG given = 0;
+  HRESULT hr = S_OK;
+  while (given < count && hr == S_OK) {
+    auto request = object->enumNextRequest();
+    request.setCount(count - given);
+    hr = apartment_->Await(*link_, request.send(), [&](auto& response) {
+      HRESULT answered = response.getHresult();
+      auto wireItems = response.getItems();
+      if (FAILED(answered) || wireItems.size() > count - given) return FAILED(answered) ? answered : E_UNEXPECTED;
+      for (auto item : wireItems) {
+        VariantInit(&items[given]);
+        HRESULT received = VariantFromWire(item, items[given], *link_);
+        if (FAILED(received)) return received;
+        ++given;
+      }
+      // An object side that gives nothing with S_OK would never end.
+      return wireItems.size() == 0 ? S_FALSE : answered;
+    });
+  }
+  if (FAILED(hr)) {
+    for (ULONG i = 0; i < given; ++i) VariantClear(&items[i]);
+    return hr;
+  }
+  if (fetched != nullptr) *fetched = given;
+  return given == count ? S_OK : S_FALSE;
+}
+
+HRESULT DispatchProxy::Skip(ULONG count) {
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  auto request = object->enumSkipRequest();
+  request.setCount(count);
+  return apartment_->Await(*link_, request.send(), [](auto& response) { return response.getHresult(); });
+}
+
+HRESULT DispatchProxy::Reset() {
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  return apartment_->Await(*link_, object->enumResetRequest().send(),
+                           [](auto& response) { return response.getHresult(); });
+}
+
+HRESULT DispatchProxy::Clone(IEnumVARIANT** clone) {
+  if (clone == nullptr) return E_POINTER;
+  *clone = nullptr;
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  return apartment_->Await(*link_, object->enumCloneRequest().send(), [&](auto& response) {
+    HRESULT hr = response.getHresult();
+    if (FAILED(hr)) return hr;
+    DispatchProxy* proxy = ProxyFromWire(response.getClone(), *link_, false);
+    if (proxy == nullptr) return E_UNEXPECTED;
+    proxy->enumerates_ = Known::given;
+    *clone = static_cast<IEnumVARIANT*>(proxy);
     return hr;
   });
 }

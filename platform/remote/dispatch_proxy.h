@@ -1,17 +1,21 @@
-// The stand-in for an object of another process: an IDispatch whose
-// reference count is kept here, whose last Release drops the capability
-// (so the other side releases its reference), and whose calls go across.
+// The stand-in for an object of another process: an IDispatch, and an
+// IEnumVARIANT where the object is an enumerator, whose reference count is
+// kept here, whose last Release drops the capability (so the other side
+// releases its reference), and whose calls go across.
 #pragma once
 
 #include "remote_apartment.h"
 
 namespace remote {
 
-class DispatchProxy final : public IDispatch {
+class DispatchProxy final : public IDispatch, public IEnumVARIANT {
  public:
   // Starts with one reference. `givesDispatch` is known for objects that
   // crossed as VT_DISPATCH; others are asked on the first QueryInterface.
   DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bool givesDispatch);
+
+  // The one IUnknown of the proxy, as QueryInterface gives it.
+  IUnknown* Unknown() { return static_cast<IDispatch*>(this); }
 
   // The capability it stands for; none once disconnected.
   kj::Maybe<wire::Object::Client> Capability();
@@ -29,21 +33,26 @@ class DispatchProxy final : public IDispatch {
                                           DISPID* dispids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+  HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override;
+  HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;
+  HRESULT STDMETHODCALLTYPE Reset() override;
+  HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** clone) override;
 
  private:
   ~DispatchProxy();
-  HRESULT AskForDispatch();
+  enum class Known { unknown, given, refused };
+  // Whether the object gives the interface, asked across once.
+  HRESULT AskFor(REFIID riid, Known& known);
   // The capability, when this thread may call through it; else null and
   // why not: disconnected, or called from a thread not of its apartment.
   wire::Object::Client* Reachable(HRESULT& why);
-
-  enum class Dispatch { unknown, given, refused };
 
   ULONG references_ = 1;
   Apartment* apartment_;
   kj::Maybe<wire::Object::Client> object_;
   kj::Own<Link> link_;
-  Dispatch dispatch_;
+  Known dispatch_;
+  Known enumerates_ = Known::unknown;
 };
 
 }  // namespace remote

@@ -96,7 +96,10 @@ HRESULT LookupRunningObject(REFCLSID clsid, IUnknown** object) {
   remote::GuidToWire(clsid, request.initClsid());
   return apartment.Await(*connection->link, request.send(), [&](auto& response) {
     HRESULT hr = response.getHresult();
-    if (SUCCEEDED(hr)) *object = remote::ProxyFromWire(response.getObject(), *connection->link, false);
+    if (SUCCEEDED(hr)) {
+      DispatchProxy* proxy = remote::ProxyFromWire(response.getObject(), *connection->link, false);
+      *object = proxy != nullptr ? proxy->Unknown() : nullptr;
+    }
     return SUCCEEDED(hr) && *object == nullptr ? E_UNEXPECTED : hr;
   });
 }

@@ -1,5 +1,6 @@
 #include "object_stub.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "answer_gate.h"
@@ -13,6 +14,10 @@ namespace remote {
 namespace {
 
 std::function<void()> servedCallObserver;
+
+// Items of one enumNext answer at most, so that a peer's count never sizes
+// an allocation here.
+constexpr ULONG kItemsPerBatch = 256;
 
 class ObjectStub final : public wire::Object::Server {
  public:
@@ -46,6 +51,31 @@ class ObjectStub final : public wire::Object::Server {
       ServedObjectsLock lock;
       GetIdsOfNames(context);
     });
+  }
+
+  kj::Promise<void> enumNext(EnumNextContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable { EnumNext(context); });
+  }
+
+  kj::Promise<void> enumSkip(EnumSkipContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable {
+      IEnumVARIANT* enumerator = Enumerator();
+      Apartment::ServingScope serving(Apartment::Current());
+      context.getResults().setHresult(enumerator == nullptr ? E_NOINTERFACE
+                                                            : enumerator->Skip(context.getParams().getCount()));
+    });
+  }
+
+  kj::Promise<void> enumReset(EnumResetContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable {
+      IEnumVARIANT* enumerator = Enumerator();
+      Apartment::ServingScope serving(Apartment::Current());
+      context.getResults().setHresult(enumerator == nullptr ? E_NOINTERFACE : enumerator->Reset());
+    });
+  }
+
+  kj::Promise<void> enumClone(EnumCloneContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable { EnumClone(context); });
   }
 
  private:
@@ -87,6 +117,56 @@ class ObjectStub final : public wire::Object::Server {
     results.setHresult(hr);
     auto answered = results.initDispids(static_cast<UINT>(dispids.size()));
     for (UINT i = 0; i < dispids.size(); ++i) answered.set(i, dispids[i]);
+  }
+
+  void EnumNext(EnumNextContext& context) {
+    auto results = context.getResults();
+    IEnumVARIANT* enumerator = Enumerator();
+    if (enumerator == nullptr) {
+      results.setHresult(E_NOINTERFACE);
+      return;
+    }
+    // A batch at a time, whatever the peer asks for; it asks again for more.
+    ULONG count = std::min<ULONG>(context.getParams().getCount(), kItemsPerBatch);
+    std::vector<VARIANT> items(count);
+    ULONG fetched = 0;
+    HRESULT hr;
+    {
+      Apartment::ServingScope serving(Apartment::Current());
+      hr = count == 0 ? S_OK : enumerator->Next(count, items.data(), &fetched);
+    }
+    if (FAILED(hr) || fetched > count) fetched = 0;
+    auto wireItems = results.initItems(fetched);
+    for (ULONG i = 0; i < fetched; ++i) {
+      HRESULT sent = VariantToWire(items[i], wireItems[i], *link_);
+      if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
+      VariantClear(&items[i]);
+    }
+    results.setHresult(hr);
+  }
+
+  void EnumClone(EnumCloneContext& context) {
+    auto results = context.getResults();
+    IEnumVARIANT* enumerator = Enumerator();
+    IEnumVARIANT* clone = nullptr;
+    HRESULT hr = E_NOINTERFACE;
+    if (enumerator != nullptr) {
+      Apartment::ServingScope serving(Apartment::Current());
+      hr = enumerator->Clone(&clone);
+    }
+    if (SUCCEEDED(hr) && clone == nullptr) hr = E_UNEXPECTED;
+    if (SUCCEEDED(hr)) results.setClone(ExportObject(clone, *link_));
+    results.setHresult(hr);
+  }
+
+  // The object's IEnumVARIANT, asked for once; null when it has none.
+  IEnumVARIANT* Enumerator() {
+    if (!enumerator_ && !refusedEnumerator_) {
+      void* given = nullptr;
+      if (FAILED(object_->QueryInterface(IID_IEnumVARIANT, &given)) || given == nullptr) refusedEnumerator_ = true;
+      enumerator_ = platform::ComRef<IEnumVARIANT>::Adopt(static_cast<IEnumVARIANT*>(given));
+    }
+    return enumerator_.Get();
   }
 
   // The object's IDispatch, asked for once; null when it has none.
@@ -180,6 +260,8 @@ class ObjectStub final : public wire::Object::Server {
   platform::ComRef<IUnknown> object_;
   platform::ComRef<IDispatch> dispatch_;
   bool refusedDispatch_ = false;
+  platform::ComRef<IEnumVARIANT> enumerator_;
+  bool refusedEnumerator_ = false;
   kj::Own<Link> link_;
 };
 

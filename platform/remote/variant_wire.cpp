@@ -114,8 +114,11 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
     case wire::Variant::BOOL: value.vt = VT_BOOL; value.boolVal = in.getBool() ? VARIANT_TRUE : VARIANT_FALSE; break;
     case wire::Variant::UNKNOWN:
       value.vt = VT_UNKNOWN;
-      value.punkVal = ProxyFromWire(in.getUnknown(), link, false);
+    {
+      DispatchProxy* proxy = ProxyFromWire(in.getUnknown(), link, false);
+      value.punkVal = proxy != nullptr ? proxy->Unknown() : nullptr;
       break;
+    }
     case wire::Variant::I1: value.vt = VT_I1; value.cVal = static_cast<CHAR>(in.getI1()); break;
     case wire::Variant::UI1: value.vt = VT_UI1; value.bVal = in.getUi1(); break;
     case wire::Variant::UI2: value.vt = VT_UI2; value.uiVal = in.getUi2(); break;

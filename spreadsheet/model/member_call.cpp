@@ -102,6 +102,13 @@ HRESULT MemberCall::ReturnObject(ComPtr<IDispatch> object) {
   return S_OK;
 }
 
+HRESULT MemberCall::ReturnUnknown(ComPtr<IUnknown> object) {
+  if (result_ == nullptr) return S_OK;
+  SetResult(result_, VT_UNKNOWN);
+  result_->punkVal = object.Detach();
+  return S_OK;
+}
+
 HRESULT MemberCall::ReturnNumber(double value) {
   if (result_ == nullptr) return S_OK;
   SetResult(result_, VT_R8);

@@ -69,6 +69,7 @@ class MemberCall {
 
   // Results; with no result slot an object is released at once.
   HRESULT ReturnObject(ComPtr<IDispatch> object);
+  HRESULT ReturnUnknown(ComPtr<IUnknown> object);
   HRESULT ReturnNumber(double value);
   HRESULT ReturnInteger(int32_t value);
   HRESULT ReturnText(std::u16string_view value);

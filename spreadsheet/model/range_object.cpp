@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "argument_values.h"
+#include "enumerator_object.h"
 
 namespace model {
 namespace {
@@ -50,6 +51,7 @@ constexpr Member<RangeObject> kTable[] = {
     {{"Value", 0x6, kPut, kValueParameters, VT_VARIANT}, &RangeObject::PutValue},
     {{"_Default", kDefaultMember, kGet, kDefaultParameters, VT_VARIANT}, &RangeObject::GetDefault},
     {{"_Default", kDefaultMember, kPut, kDefaultParameters, VT_VARIANT}, &RangeObject::PutDefault},
+    {{"_NewEnum", kNewEnum, kGet, {}, VT_UNKNOWN}, &RangeObject::NewEnum},
 };
 
 }  // namespace
@@ -165,6 +167,23 @@ HRESULT RangeObject::PutDefault(MemberCall& call) {
   if (call.Given(0)) return PutItem(call);
   if (call.Given(1)) return call.BlameArgument(1, DISP_E_PARAMNOTOPTIONAL);
   return WriteValue(call);
+}
+
+// The cells along the rows, each a one-cell Range.
+HRESULT RangeObject::NewEnum(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  CellArea area = area_;
+  auto item = [application = SharedApplication(), weak = std::weak_ptr<Sheet>(sheet), area](std::size_t i) {
+    auto open = weak.lock();
+    if (!open) return ComPtr<IDispatch>();
+    auto columns = static_cast<std::size_t>(area.columns);
+    return MakeObject<RangeObject>(application, open,
+                                   CellArea::OneCell(area.firstRow + static_cast<int32_t>(i / columns),
+                                                     area.firstColumn + static_cast<int32_t>(i % columns)));
+  };
+  std::size_t count = static_cast<std::size_t>(area.rows) * static_cast<std::size_t>(area.columns);
+  return call.ReturnUnknown(MakeEnumerator(Application().server->lifetime, {count, item}));
 }
 
 }  // namespace model

@@ -34,6 +34,7 @@ class RangeObject final : public DispatchObject<RangeObject> {
   // "Range Sheet4" for a sheet's Cells, "Range Sheet4!B7" for one cell.
   std::u16string TraceName() const;
 
+  HRESULT NewEnum(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
   HRESULT PutItem(MemberCall& call);
   HRESULT GetValue(MemberCall& call);

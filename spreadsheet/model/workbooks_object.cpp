@@ -1,5 +1,6 @@
 #include "workbooks_object.h"
 
+#include "enumerator_object.h"
 #include "workbook_object.h"
 
 namespace model {
@@ -14,6 +15,7 @@ constexpr Member<WorkbooksObject> kTable[] = {
     {{"Count", 0x76, kGet, {}, VT_I4}, &WorkbooksObject::GetCount},
     {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
+    {{"_NewEnum", kNewEnum, kGet, {}, VT_UNKNOWN}, &WorkbooksObject::NewEnum},
 };
 
 }  // namespace
@@ -36,6 +38,17 @@ HRESULT WorkbooksObject::GetItem(MemberCall& call) {
   std::size_t position = 0;
   if (HRESULT hr = call.ReadItem(0, names, position); FAILED(hr)) return hr;
   return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), workbooks[position]));
+}
+
+HRESULT WorkbooksObject::NewEnum(MemberCall& call) {
+  std::vector<std::weak_ptr<Workbook>> workbooks(Application().documents.Workbooks().begin(),
+                                                 Application().documents.Workbooks().end());
+  std::size_t count = workbooks.size();
+  auto item = [application = SharedApplication(), workbooks = std::move(workbooks)](std::size_t i) {
+    auto workbook = workbooks[i].lock();
+    return workbook ? MakeObject<WorkbookObject>(application, workbook) : ComPtr<IDispatch>();
+  };
+  return call.ReturnUnknown(MakeEnumerator(Application().server->lifetime, {count, item}));
 }
 
 }  // namespace model

@@ -14,6 +14,7 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
   std::u16string TraceName() const { return u"Workbooks"; }
 
   HRESULT Add(MemberCall& call);
+  HRESULT NewEnum(MemberCall& call);
   HRESULT GetCount(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
 };

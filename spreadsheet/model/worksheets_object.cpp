@@ -1,5 +1,6 @@
 #include "worksheets_object.h"
 
+#include "enumerator_object.h"
 #include "worksheet_object.h"
 
 namespace model {
@@ -14,6 +15,7 @@ constexpr Member<WorksheetsObject> kTable[] = {
     {{"Count", 0x76, kGet, {}, VT_I4}, &WorksheetsObject::GetCount},
     {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
+    {{"_NewEnum", kNewEnum, kGet, {}, VT_UNKNOWN}, &WorksheetsObject::NewEnum},
 };
 
 }  // namespace
@@ -41,6 +43,18 @@ HRESULT WorksheetsObject::GetItem(MemberCall& call) {
   std::size_t position = 0;
   if (HRESULT hr = call.ReadItem(0, names, position); FAILED(hr)) return hr;
   return call.ReturnObject(MakeObject<WorksheetObject>(SharedApplication(), workbook->Sheets()[position]));
+}
+
+HRESULT WorksheetsObject::NewEnum(MemberCall& call) {
+  auto workbook = workbook_.Lock();
+  if (!workbook) return call.Raise(kClosedDocument);
+  std::vector<std::weak_ptr<Sheet>> sheets(workbook->Sheets().begin(), workbook->Sheets().end());
+  std::size_t count = sheets.size();
+  auto item = [application = SharedApplication(), sheets = std::move(sheets)](std::size_t i) {
+    auto sheet = sheets[i].lock();
+    return sheet ? MakeObject<WorksheetObject>(application, sheet) : ComPtr<IDispatch>();
+  };
+  return call.ReturnUnknown(MakeEnumerator(Application().server->lifetime, {count, item}));
 }
 
 }  // namespace model

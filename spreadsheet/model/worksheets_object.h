@@ -15,6 +15,7 @@ class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
   std::u16string TraceName() const { return u"Worksheets " + workbook_.Name(); }
 
   HRESULT Add(MemberCall& call);
+  HRESULT NewEnum(MemberCall& call);
   HRESULT GetCount(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
 

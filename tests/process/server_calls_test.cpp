@@ -1,0 +1,141 @@
+// The spreadsheet server in its own process, reached as script clients
+// reach it: by names, with named and omitted arguments, through default
+// members, and walking its collections with IEnumVARIANT.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "child_process.h"
+#include "dispatch_calls.h"
+
+namespace process_test {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace spreadsheet_test;  // calls as clients make them, and the DISPIDs
+
+const CLSID kExcel = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+class ServerCallsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(folder_.path() / "runtime");
+    setenv("XDG_RUNTIME_DIR", (folder_.path() / "runtime").c_str(), 1);
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    server_ = Start({XLFILL_SERVER}, folder_.path());
+    ASSERT_NE(server_, 0);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    IUnknown* running = nullptr;
+    while (FAILED(GetActiveObject(kExcel, nullptr, &running))) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not register";
+      std::this_thread::sleep_for(5ms);
+    }
+    void* dispatch = nullptr;
+    ASSERT_EQ(running->QueryInterface(IID_IDispatch, &dispatch), S_OK);
+    running->Release();
+    application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(dispatch));
+    workbook = MemberObject(MemberObject(application.Get(), kWorkbooks).Get(), kAdd);
+    sheet = MemberObject(MemberObject(workbook.Get(), kWorksheets).Get(), kItem, {Value::Integer(1)});
+  }
+
+  void TearDown() override {
+    sheet.Reset();
+    workbook.Reset();
+    if (application) Call(application.Get(), kQuit, DISPATCH_METHOD);
+    application.Reset();
+    CoUninitialize();
+    if (server_ != 0 && WaitForExit(server_, 5s) == -1) {
+      kill(server_, SIGKILL);
+      WaitForExit(server_, 5s);
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+
+  std::vector<DISPID> IdsOf(IDispatch* target, std::vector<std::u16string> names, HRESULT expected) {
+    std::vector<LPOLESTR> pointers;
+    for (std::u16string& name : names) pointers.push_back(reinterpret_cast<LPOLESTR>(name.data()));
+    std::vector<DISPID> ids(names.size(), 12345);
+    EXPECT_EQ(target->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(names.size()), 0, ids.data()),
+              expected);
+    return ids;
+  }
+
+  TemporaryFolder folder_;
+  pid_t server_ = 0;
+  ComPtr<IDispatch> application, workbook, sheet;
+};
+
+TEST_F(ServerCallsTest, NamesNamedArgumentsAndDefaultMembersAcross) {
+  EXPECT_EQ(IdsOf(workbook.Get(), {u"saveAS", u"fileformat", u"Nope"}, DISP_E_UNKNOWNNAME),
+            (std::vector<DISPID>{kSaveAs, 1, DISPID_UNKNOWN}));
+  std::vector<DISPID> cells = IdsOf(sheet.Get(), {u"Cells"}, S_OK);
+  // ws.Cells(2, "C") = 5, then ws.Cells(2, 3).Value.
+  Value five = Value::Number(5);
+  EXPECT_EQ(Call(sheet.Get(), cells[0], DISPATCH_PROPERTYPUT, {Value::Integer(2), Value::Text(u"C")}, &five).hr, S_OK);
+  Outcome cell = Call(sheet.Get(), kCells, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Value::Integer(2), Value::Integer(3)});
+  ASSERT_EQ(cell.result.Raw().vt, VT_DISPATCH);
+  EXPECT_EQ(Call(cell.result.Raw().pdispVal, kValue, DISPATCH_PROPERTYGET).result.Raw().dblVal, 5.0);
+  // Cells.Item(ColumnIndex:=4, RowIndex:=1) = "named".
+  ComPtr<IDispatch> all = MemberObject(sheet.Get(), kCells);
+  Value named = Value::Text(u"named"), column = Value::Integer(4), row = Value::Integer(1);
+  EXPECT_EQ(RawCall(all.Get(), kItem, DISPATCH_PROPERTYPUT, {named.Raw(), column.Raw(), row.Raw()},
+                    {DISPID_PROPERTYPUT, 1, 0})
+                .hr,
+            S_OK);
+  EXPECT_EQ(Call(all.Get(), DISPID_VALUE, DISPATCH_PROPERTYGET, {Value::Integer(1), Value::Text(u"d")}).hr, S_OK);
+  ComPtr<IDispatch> d1 = MemberObject(all.Get(), kItem, {Value::Integer(1), Value::Integer(4)});
+  EXPECT_EQ(Call(d1.Get(), kValue, DISPATCH_PROPERTYGET).result.TextValue(), u"named");
+  // A failure keeps its source, description and the application's code.
+  Outcome refused = Call(workbook.Get(), kClose, DISPATCH_METHOD, {Value::Boolean(true)});
+  EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(refused.source, u"Microsoft Excel");
+  EXPECT_EQ(refused.scode, E_NOTIMPL);
+}
+
+TEST_F(ServerCallsTest, EnumeratorsWalkAcross) {
+  Outcome made = Call(MemberObject(workbook.Get(), kWorksheets).Get(), DISPID_NEWENUM,
+                      DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+  ASSERT_EQ(made.result.Raw().vt, VT_UNKNOWN);
+  IEnumVARIANT* raw = nullptr;
+  ASSERT_EQ(made.result.Raw().punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&raw)), S_OK);
+  ComPtr<IEnumVARIANT> sheets = ComPtr<IEnumVARIANT>::Adopt(raw);
+  auto names = [](IEnumVARIANT* walk, ULONG count, HRESULT expected) {
+    std::vector<VARIANT> items(count);
+    ULONG fetched = 0;
+    EXPECT_EQ(walk->Next(count, items.data(), &fetched), expected);
+    std::vector<std::u16string> found;
+    for (ULONG i = 0; i < fetched; ++i) {
+      Value item(items[i]);
+      found.push_back(Call(item.Raw().pdispVal, kName, DISPATCH_PROPERTYGET).result.TextValue());
+    }
+    return found;
+  };
+  EXPECT_EQ(names(sheets.Get(), 1, S_OK), (std::vector<std::u16string>{u"Sheet1"}));
+  IEnumVARIANT* clone = nullptr;
+  ASSERT_EQ(sheets->Clone(&clone), S_OK);
+  ComPtr<IEnumVARIANT> copy = ComPtr<IEnumVARIANT>::Adopt(clone);
+  EXPECT_EQ(names(sheets.Get(), 5, S_FALSE), (std::vector<std::u16string>{u"Sheet2", u"Sheet3"}));
+  EXPECT_EQ(names(copy.Get(), 1, S_OK), (std::vector<std::u16string>{u"Sheet2"}));
+  EXPECT_EQ(sheets->Reset(), S_OK);
+  EXPECT_EQ(sheets->Skip(2), S_OK);
+  EXPECT_EQ(sheets->Skip(2), S_FALSE);
+  // More cells than one answer across carries come in one Next.
+  Outcome cellWalk = Call(MemberObject(sheet.Get(), kCells).Get(), DISPID_NEWENUM, DISPATCH_PROPERTYGET);
+  ASSERT_EQ(cellWalk.result.Raw().vt, VT_UNKNOWN);
+  ASSERT_EQ(cellWalk.result.Raw().punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&raw)), S_OK);
+  ComPtr<IEnumVARIANT> cells = ComPtr<IEnumVARIANT>::Adopt(raw);
+  std::vector<VARIANT> items(600);
+  ULONG fetched = 0;
+  EXPECT_EQ(cells->Next(600, items.data(), &fetched), S_OK);
+  EXPECT_EQ(fetched, 600u);
+  for (ULONG i = 0; i < fetched; ++i) {
+    EXPECT_EQ(items[i].vt, VT_DISPATCH);
+    VariantClear(&items[i]);
+  }
+  // An object that is no enumerator says so.
+  EXPECT_EQ(sheet->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&raw)), E_NOINTERFACE);
+}
+
+}  // namespace
+}  // namespace process_test
