@@ -26,6 +26,7 @@ class ObjectStub final : public wire::Object::Server {
   // The references go while no other client's call runs.
   ~ObjectStub() {
     ServedObjectsLock lock;
+    enumerator_.Reset();
     dispatch_.Reset();
     object_.Reset();
   }
@@ -54,11 +55,15 @@ class ObjectStub final : public wire::Object::Server {
   }
 
   kj::Promise<void> enumNext(EnumNextContext context) override {
-    return InTurn(link_->gate, [this, context]() mutable { EnumNext(context); });
+    return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
+      EnumNext(context);
+    });
   }
 
   kj::Promise<void> enumSkip(EnumSkipContext context) override {
     return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
       IEnumVARIANT* enumerator = Enumerator();
       Apartment::ServingScope serving(Apartment::Current());
       context.getResults().setHresult(enumerator == nullptr ? E_NOINTERFACE
@@ -68,6 +73,7 @@ class ObjectStub final : public wire::Object::Server {
 
   kj::Promise<void> enumReset(EnumResetContext context) override {
     return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
       IEnumVARIANT* enumerator = Enumerator();
       Apartment::ServingScope serving(Apartment::Current());
       context.getResults().setHresult(enumerator == nullptr ? E_NOINTERFACE : enumerator->Reset());
@@ -75,7 +81,10 @@ class ObjectStub final : public wire::Object::Server {
   }
 
   kj::Promise<void> enumClone(EnumCloneContext context) override {
-    return InTurn(link_->gate, [this, context]() mutable { EnumClone(context); });
+    return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
+      EnumClone(context);
+    });
   }
 
  private:
