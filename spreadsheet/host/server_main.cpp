@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <iostream>
+#include <system_error>
+#include <thread>
 
 #include "model/com_ptr.h"
 #include "model/spreadsheet_server.h"
@@ -97,6 +99,13 @@ int Run(const ServerOptions& options) {
   }
   model::ServerSettings settings = options.settings;
   settings.previewRenderer = DrawWhileOthersAreServed;
+  // Fonts are read and drawn once while the first calls arrive, not when the
+  // preview is asked for; a server that cannot start the thread does it then.
+  std::jthread preparing;
+  try {
+    preparing = std::jthread(preview::PrepareServerPreview);
+  } catch (const std::system_error&) {
+  }
   model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
   if (!server.classObject) {
     std::cerr << "spreadsheet_server: " << server.error << "\n";

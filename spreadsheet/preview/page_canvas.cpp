@@ -18,8 +18,7 @@ PageCanvas::PageCanvas()
 
 PageCanvas::~PageCanvas() { cairo_surface_destroy(surface_); }
 
-std::optional<std::vector<std::uint8_t>> PageCanvas::PagePng(const xls::SheetData& sheet, const PrintPage& page,
-                                                             int encodingThreads) {
+bool PageCanvas::Draw(const xls::SheetData& sheet, const PrintPage& page) {
   // The drawing starts with white paper, so nothing of the page before stays.
   cairo_t* cr = cairo_create(surface_);
   cairo_scale(cr, kDotsPerInch / kPointsPerInch, kDotsPerInch / kPointsPerInch);
@@ -27,7 +26,12 @@ std::optional<std::vector<std::uint8_t>> PageCanvas::PagePng(const xls::SheetDat
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
-  if (status != CAIRO_STATUS_SUCCESS) return std::nullopt;
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+std::optional<std::vector<std::uint8_t>> PageCanvas::PagePng(const xls::SheetData& sheet, const PrintPage& page,
+                                                             int encodingThreads) {
+  if (!Draw(sheet, page)) return std::nullopt;
   return EncodePng({cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
                     cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_)},
                    encodingThreads);

@@ -20,6 +20,8 @@ class PageCanvas {
   PageCanvas(const PageCanvas&) = delete;
   PageCanvas& operator=(const PageCanvas&) = delete;
 
+  // Draws the page; false when there is no memory for the picture.
+  bool Draw(const xls::SheetData& sheet, const PrintPage& page);
   // The page drawn and encoded on up to `encodingThreads` threads; nothing
   // when there is no memory for the picture.
   std::optional<std::vector<std::uint8_t>> PagePng(const xls::SheetData& sheet, const PrintPage& page,

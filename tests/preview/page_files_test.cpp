@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "page_files.h"
 #include "page_probe.h"
+#include "preview/server_preview.h"
 #include "sheet_builder.h"
 
 namespace preview {
@@ -76,6 +78,21 @@ TEST(PageFiles, TheFirstFailureLeavesTheLaterPagesUntouched) {
     // No page after the failure, no temporary file: only what was there before.
     EXPECT_EQ(folder.Names(), expected) << threads;
     EXPECT_EQ(Contents(folder.path() / PageName(9)), "an old page");
+  }
+}
+
+// A server prepares its fonts on a thread of its own while the first
+// preview may already be drawing.
+TEST(PageFiles, PreparingTheFontsBesideAPreviewChangesNoPixel) {
+  TemporaryFolder beside, after;
+  std::thread preparing(PrepareServerPreview);
+  const std::string failure = RenderServerPreview(beside.path(), u"Book1", ManyPages());
+  preparing.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(RenderServerPreview(after.path(), u"Book1", ManyPages()), "");
+  ASSERT_EQ(beside.Names().size(), 24u);
+  for (const std::string& name : beside.Names()) {
+    EXPECT_EQ(Contents(beside.path() / name), Contents(after.path() / name)) << name;
   }
 }
 

@@ -14,4 +14,10 @@ namespace preview {
 std::string RenderServerPreview(const std::filesystem::path& folder, const std::u16string& workbookName,
                                 const xls::SheetData& sheet);
 
+// Reads the font configuration and draws every printable ASCII character
+// once, so that the first preview need not wait for them; a server runs it
+// on a thread of its own while it answers its first calls. Previews may run
+// meanwhile.
+void PrepareServerPreview();
+
 }  // namespace preview
