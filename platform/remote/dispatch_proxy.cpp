@@ -96,6 +96,8 @@ HRESULT DispatchProxy::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* dispids) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if ((names == nullptr || dispids == nullptr) && count > 0) return E_POINTER;
+  for (UINT i = 0; i < count; ++i)
+    if (names[i] == nullptr) return E_INVALIDARG;
   HRESULT unreachable = S_OK;
   wire::Object::Client* object = Reachable(unreachable);
   if (object == nullptr) return unreachable;

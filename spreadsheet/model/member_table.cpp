@@ -54,7 +54,10 @@ Resolution ResolveMember(const MemberShapes& shapes, DISPID id, WORD kind, unsig
 }
 
 HRESULT IdsOfNames(const MemberShapes& shapes, const OLECHAR* const* names, UINT count, DISPID* ids) {
-  for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  for (UINT i = 0; i < count; ++i) {
+    if (names[i] == nullptr) return E_INVALIDARG;
+    ids[i] = DISPID_UNKNOWN;
+  }
   // The parameters named after the member are those of its first row that has any.
   const MemberShape* member = nullptr;
   for (std::size_t i = 0; i < shapes.size(); ++i) {

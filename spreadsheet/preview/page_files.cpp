@@ -27,6 +27,7 @@ PreviewError PreviewErrorFrom(xls::SaveError error) {
   switch (error) {
     case xls::SaveError::kNone: return PreviewError::kNone;
     case xls::SaveError::kPathNotFound: return PreviewError::kPathNotFound;
+    case xls::SaveError::kNameTooLong: return PreviewError::kPathNotFound;
     case xls::SaveError::kIsAFolder: return PreviewError::kIsAFolder;
     case xls::SaveError::kAccessDenied: return PreviewError::kAccessDenied;
     case xls::SaveError::kDiskFull: return PreviewError::kDiskFull;

@@ -44,6 +44,8 @@ SaveError ErrorFromSystem(DWORD code) {
     case ERROR_INVALID_NAME:
     case ERROR_DIRECTORY:
       return SaveError::kPathNotFound;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return SaveError::kNameTooLong;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_SHARING_VIOLATION:
@@ -114,9 +116,10 @@ SaveError ErrorFromSystem(int code) {
   switch (code) {
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG:
     case ELOOP:
       return SaveError::kPathNotFound;
+    case ENAMETOOLONG:
+      return SaveError::kNameTooLong;
     case EISDIR:
       return SaveError::kIsAFolder;
     case EACCES:

@@ -672,6 +672,14 @@ TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {
   EXPECT_EQ(LiveObjects(application_), 1);
 }
 
+TEST_F(RemoteCallsTest, ANullNameIsAnInvalidArgumentAndTheLinkStaysUp) {
+  std::u16string name = u"LiveObjects";
+  LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(name.data()), nullptr};
+  DISPID ids[2] = {};
+  EXPECT_EQ(application_->GetIDsOfNames(IID_NULL, names, 2, LOCALE_SYSTEM_DEFAULT, ids), E_INVALIDARG);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
 TEST_F(RemoteCallsTest, ADeadServerGivesDisconnected) {
   KillServer();
   EXPECT_EQ(Call(application_, kLiveObjects, {}), RPC_E_DISCONNECTED);

@@ -124,5 +124,14 @@ TEST_F(ObjectModelTest, MembersAreFoundByNameIgnoringCase) {
   EXPECT_EQ(id, DISPID_UNKNOWN);
 }
 
+TEST_F(ObjectModelTest, ANullNameIsAnInvalidArgumentWhereverItStands) {
+  std::u16string visible = u"Visible";
+  LPOLESTR first[] = {nullptr};
+  LPOLESTR second[] = {reinterpret_cast<LPOLESTR>(visible.data()), nullptr};
+  DISPID ids[2] = {};
+  EXPECT_EQ(application->GetIDsOfNames(IID_NULL, first, 1, LOCALE_SYSTEM_DEFAULT, ids), E_INVALIDARG);
+  EXPECT_EQ(application->GetIDsOfNames(IID_NULL, second, 2, LOCALE_SYSTEM_DEFAULT, ids), E_INVALIDARG);
+}
+
 }  // namespace
 }  // namespace spreadsheet_test

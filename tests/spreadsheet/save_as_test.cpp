@@ -13,8 +13,18 @@
 namespace spreadsheet_test {
 namespace {
 
+constexpr SCODE kApplicationError = static_cast<SCODE>(0x800A03EC);  // the application's error 1004
+
 class SaveAsTest : public ServerSession {
  protected:
+  // The folder the host reserves for itself, as the server process does with
+  // its running object table, lies beside the working folder.
+  model::ServerSettings Settings() const override {
+    model::ServerSettings settings = ServerSession::Settings();
+    settings.reservedFolder = reserved.Path();
+    return settings;
+  }
+
   void SetUp() override {
     ServerSession::SetUp();
     workbook = AddWorkbook();
@@ -46,6 +56,7 @@ class SaveAsTest : public ServerSession {
     return names;
   }
 
+  TemporaryFolder reserved;
   ComPtr<IDispatch> workbook, sheet;
 };
 
@@ -113,8 +124,25 @@ TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
       {"NameOfAFolder", u"Taken.xls", STG_E_ACCESSDENIED},
       {"NoName", u"", E_INVALIDARG},
       // The system would end the name at the zero and save under "Test.xls".
-      {"ZeroInTheName", std::u16string(u"Test.xls\0.txt", 13), E_INVALIDARG},
-      {"ZeroInTheFolder", std::u16string(u"Taken.xls\0/Test.xls", 19), E_INVALIDARG},
+      {"ZeroInTheName", std::u16string(u"Test.xls\0.txt", 13), kApplicationError},
+      {"ZeroInTheFolder", std::u16string(u"Taken.xls\0/Test.xls", 19), kApplicationError},
+      // Names the application refuses, though this system would take them.
+      {"ControlCharacter", u"Te\x01st.xls", kApplicationError},
+      {"LineEnd", u"Test\n.xls", kApplicationError},
+      {"Colon", u"Te:st.xls", kApplicationError},
+      {"Star", u"Te*st.xls", kApplicationError},
+      {"QuestionMark", u"Test?.xls", kApplicationError},
+      {"LessThan", u"<Test.xls", kApplicationError},
+      {"GreaterThan", u"Test.xls>", kApplicationError},
+      {"Bar", u"Te|st.xls", kApplicationError},
+      {"Quote", u"\"Test.xls\"", kApplicationError},
+      {"InAFolderName", u"Ta*ken/Test.xls", kApplicationError},
+      {"TrailingBlank", u"Test.xls ", kApplicationError},
+      {"TrailingDot", u"Test.xls.", kApplicationError},
+      // Where the server's own socket is, by a relative and an absolute path.
+      {"ReservedFolderRelative", u"../" + U16(reserved.Path().filename().string()) + u"/Test.xls", kApplicationError},
+      {"ServersOwnSocket", U16((reserved.Path() / "1234.sock").string()), kApplicationError},
+      {"NameTooLong", std::u16string(300, u'n') + u".xls", static_cast<SCODE>(0x800700CE)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +153,7 @@ TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
     EXPECT_FALSE(failed.description.empty());
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Taken.xls"});
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "Taken.xls"));
+    EXPECT_TRUE(std::filesystem::is_empty(reserved.Path()));
     EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
   }
   EXPECT_NE(SaveAs(workbook.Get(), u"missing/Test.xls").description.find(u"missing"), std::u16string::npos);

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"FolderIsMissing", [](const ScratchFolder& folder) { return folder / "missing" / "book.xls"; },
                  SaveError::kPathNotFound},
         PathCase{"PathRunsThroughAFile", [](const ScratchFolder& folder) { return folder / "keep.xls" / "book.xls"; },
-                 SaveError::kPathNotFound}),
+                 SaveError::kPathNotFound},
+        PathCase{"NameLongerThanTheSystemTakes",
+                 [](const ScratchFolder& folder) { return folder / (std::string(300, 'n') + ".xls"); },
+                 SaveError::kNameTooLong}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DataCase {

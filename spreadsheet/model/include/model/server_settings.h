@@ -24,6 +24,9 @@ struct ServerSettings {
   std::filesystem::path previewFolder;
   // One JSON line per Invoke is appended here; empty: no trace.
   std::filesystem::path traceFile;
+  // A folder SaveAs never writes into (the host's running object table, where
+  // its socket is); empty: none.
+  std::filesystem::path reservedFolder;
   PreviewRenderer previewRenderer;
 };
 

@@ -12,6 +12,7 @@ enum class SaveError {
   kNone,
   kInvalidData,    // the workbook breaks a limit of the file format; message says which
   kPathNotFound,   // the folder does not exist, or a part of the path is not a folder
+  kNameTooLong,    // the name, or a part of it, is longer than the system takes
   kIsAFolder,      // the target names a folder
   kAccessDenied,   // the folder or the old file may not be written
   kDiskFull,       // no room (or the size limit for files) while writing
