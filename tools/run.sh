@@ -14,6 +14,10 @@ for binary in fill_workbook spreadsheet_server; do
   fi
 done
 
+# The program says nothing when it cannot reach the server; the server says
+# why when no safe folder for the running object table exists.
+build/bin/spreadsheet_server --table-folder >/dev/null
+
 # A fresh folder each run, so that nothing found there is left from before.
 rm -rf out
 mkdir out

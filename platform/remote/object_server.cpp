@@ -9,6 +9,7 @@
 #include "object_stub.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
+#include "socket_address.h"
 #include "variant_wire.h"
 
 namespace remote {
@@ -22,12 +23,12 @@ constexpr auto kAcceptBackOff = 50 * kj::MILLISECONDS;
 // A listening socket bound to `path`, or -1. A socket left there by an
 // earlier process with this pid is replaced.
 int ListenOn(const std::string& path) {
-  sockaddr_un address;
-  if (!UnixAddress(path, address)) return -1;
+  SocketAddress address(path);
+  if (!address.Usable()) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   unlink(path.c_str());
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0) {
+  if (bind(fd, address.Get(), address.Size()) != 0 || listen(fd, 64) != 0) {
     close(fd);
     return -1;
   }

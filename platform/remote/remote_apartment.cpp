@@ -11,6 +11,7 @@
 #include "object_server.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
+#include "socket_address.h"
 
 namespace remote {
 
@@ -23,8 +24,8 @@ thread_local std::chrono::milliseconds threadCallBound = kDefaultCallBound;
 // nothing (a hung server) lets its backlog fill, and connect would then wait
 // for good; it waits `bound` at most.
 int ConnectTo(const std::string& path, std::chrono::milliseconds bound) {
-  sockaddr_un address;
-  if (!UnixAddress(path, address)) return -1;
+  SocketAddress address(path);
+  if (!address.Usable()) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   // A zero timeout would mean none at all.
@@ -33,7 +34,7 @@ int ConnectTo(const std::string& path, std::chrono::milliseconds bound) {
   timeval wait{static_cast<time_t>(seconds.count()),
                static_cast<suseconds_t>(std::chrono::duration_cast<std::chrono::microseconds>(bound - seconds).count())};
   if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      connect(fd, address.Get(), address.Size()) != 0) {
     close(fd);
     return -1;
   }
@@ -41,14 +42,6 @@ int ConnectTo(const std::string& path, std::chrono::milliseconds bound) {
 }
 
 }  // namespace
-
-bool UnixAddress(const std::string& path, sockaddr_un& address) {
-  address = sockaddr_un{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
 
 bool PeerIsThisUser(int fd) {
   ucred peer{};

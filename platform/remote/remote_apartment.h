@@ -9,7 +9,6 @@
 #include <capnp/rpc-twoparty.h>
 #include <kj/async-io.h>
 #include <kj/time.h>
-#include <sys/un.h>
 
 #include <chrono>
 #include <map>
@@ -105,9 +104,6 @@ class Apartment {
   std::vector<std::unique_ptr<Connection>> retired_;
   std::unique_ptr<ObjectHost> host_;
 };
-
-// The socket address of `path`; false when the path is too long for one.
-bool UnixAddress(const std::string& path, sockaddr_un& address);
 
 // Whether the peer of a connected Unix-domain socket runs as this user.
 bool PeerIsThisUser(int fd);

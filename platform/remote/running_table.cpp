@@ -1,28 +1,66 @@
 #include "running_table.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
+#include "remote/cross_process.h"
 #include "guid_text.h"
 
 namespace remote {
 
 namespace {
 
-std::string FolderPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] != 0) return std::string(runtime) + "/xlfill-rot";
-  return "/tmp/xlfill-rot-" + std::to_string(geteuid());
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* user = getpwuid(geteuid());
+  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-bool Trusted(const std::string& folder) {
+// Where the table lives: in the runtime folder when the session has one,
+// else in the home folder, which no other user can take first as anyone
+// can take a name in /tmp. Gives the folder that holds it, or a problem.
+std::string ParentFolder(std::string& name, std::string& problem) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] != 0) {
+    name = "xlfill-rot";
+    return runtime;
+  }
+  name = ".xlfill-rot";
+  std::string home = HomeFolder();
+  if (home.empty()) problem = "XDG_RUNTIME_DIR is unset and this user has no home folder";
+  return home;
+}
+
+// A folder only this user or root may change, as ssh demands of the
+// folders its files live in.
+bool SafeParent(const std::string& folder, std::string& problem) {
   struct stat status;
-  if (lstat(folder.c_str(), &status) != 0) return false;
-  return S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
+  if (stat(folder.c_str(), &status) != 0) {
+    problem = folder + " does not exist (" + std::strerror(errno) + ")";
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) problem = folder + " is not a folder";
+  else if (status.st_uid != geteuid() && status.st_uid != 0) problem = folder + " belongs to another user";
+  else if ((status.st_mode & 022) != 0) problem = folder + " may be written by other users";
+  return problem.empty();
+}
+
+// The table's own folder: a real one (no link), this user's, that nobody
+// else may enter.
+bool Trusted(const std::string& folder, std::string& problem) {
+  struct stat status;
+  if (lstat(folder.c_str(), &status) != 0) problem = folder + " cannot be read (" + std::strerror(errno) + ")";
+  else if (!S_ISDIR(status.st_mode)) problem = folder + " is not a folder";
+  else if (status.st_uid != geteuid()) problem = folder + " belongs to another user";
+  else if ((status.st_mode & 077) != 0) problem = folder + " is open to other users";
+  return problem.empty();
 }
 
 std::string EntryName(EntryKind kind, REFCLSID clsid) {
@@ -31,11 +69,18 @@ std::string EntryName(EntryKind kind, REFCLSID clsid) {
 
 }  // namespace
 
-std::optional<std::string> TableFolder() {
-  std::string folder = FolderPath();
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-  if (!Trusted(folder)) return std::nullopt;
-  return folder;
+std::optional<std::string> TableFolder(std::string* problem) {
+  std::string name, found;
+  std::string parent = ParentFolder(name, found);
+  if (found.empty() && SafeParent(parent, found)) {
+    std::string folder = parent + "/" + name;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      found = "cannot create " + folder + " (" + std::strerror(errno) + ")";
+    else if (Trusted(folder, found))
+      return folder;
+  }
+  if (problem != nullptr) *problem = "no safe folder for the running object table: " + found;
+  return std::nullopt;
 }
 
 std::string SocketPathOf(const std::string& folder, pid_t pid) {
@@ -84,5 +129,7 @@ void RemoveEntry(EntryKind kind, REFCLSID clsid, pid_t pid) {
   auto folder = TableFolder();
   if (folder) unlink((*folder + "/" + EntryName(kind, clsid)).c_str());
 }
+
+std::string RunningObjectTableFolder(std::string& problem) { return TableFolder(&problem).value_or(""); }
 
 }  // namespace remote

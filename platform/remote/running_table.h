@@ -2,9 +2,10 @@
 // owner can enter, one entry file per published object naming the process
 // and the socket that serves it.
 //
-// The folder is $XDG_RUNTIME_DIR/xlfill-rot, or /tmp/xlfill-rot-<uid> when
+// The folder is $XDG_RUNTIME_DIR/xlfill-rot, or $HOME/.xlfill-rot when
 // XDG_RUNTIME_DIR is unset. It is created with mode 0700 and trusted only
-// while it is a real folder owned by this user that nobody else can enter.
+// while it is a real folder owned by this user that nobody else can enter,
+// in a folder that only this user or root may change.
 #pragma once
 
 #include <sys/types.h>
@@ -26,8 +27,9 @@ struct Entry {
   std::string socketPath;
 };
 
-// The table's folder, created if missing; none when it cannot be trusted.
-std::optional<std::string> TableFolder();
+// The table's folder, created if missing; none when it cannot be trusted,
+// and then `problem` says why, in English.
+std::optional<std::string> TableFolder(std::string* problem = nullptr);
 
 // Where the process `pid` listens.
 std::string SocketPathOf(const std::string& folder, pid_t pid);

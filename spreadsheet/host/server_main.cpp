@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <iostream>
 #include <system_error>
 #include <thread>
@@ -89,6 +90,19 @@ std::string DrawWhileOthersAreServed(const std::filesystem::path& folder, const 
 }
 
 int Run(const ServerOptions& options) {
+  // Nothing can be offered where other users could intercept it; the
+  // reason is worth more than the failure of the registration after it.
+  std::string problem;
+  std::string table = remote::RunningObjectTableFolder(problem);
+  if (options.tableFolder) {
+    if (table.empty()) std::cerr << "spreadsheet_server: " << problem << "\n";
+    else std::cout << table << "\n";
+    return table.empty() ? 1 : 0;
+  }
+  if (table.empty()) {
+    std::cerr << "spreadsheet_server: " << problem << "\n";
+    return 1;
+  }
   if (options.exitAfterCalls || options.hangAfterCalls) {
     bool hang = options.hangAfterCalls.has_value();
     remote::ObserveServedCalls([hang, left = hang ? *options.hangAfterCalls : *options.exitAfterCalls]() mutable {
@@ -99,6 +113,8 @@ int Run(const ServerOptions& options) {
   }
   model::ServerSettings settings = options.settings;
   settings.previewRenderer = DrawWhileOthersAreServed;
+  // A workbook saved over its socket or an entry would cut the server off.
+  settings.reservedFolder = table;
   // Fonts are read and drawn once while the first calls arrive, not when the
   // preview is asked for; a server that cannot start the thread does it then.
   std::jthread preparing;
@@ -117,7 +133,7 @@ int Run(const ServerOptions& options) {
 }  // namespace
 }  // namespace host
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   std::string error;
   auto options = host::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -132,4 +148,12 @@ int main(int argc, char** argv) {
   int status = host::Run(*options);
   CoUninitialize();
   return status;
+} catch (const std::exception& failure) {
+  // Such as the current folder deleted under the server: a message and a
+  // failure status, never an abort.
+  std::cerr << "spreadsheet_server: " << failure.what() << "\n";
+  return 1;
+} catch (...) {
+  std::cerr << "spreadsheet_server: an unexpected failure\n";
+  return 1;
 }

@@ -25,6 +25,8 @@ const char* const kServerUsage =
     "                        call N+1 arrives\n"
     "  --hang-after-calls N  for tests: stops answering for good when call N+1\n"
     "                        arrives\n"
+    "  --table-folder        prints the folder of this user's running object\n"
+    "                        table, or on standard error why no safe one exists\n"
     "  -Embedding            started by COM for automation\n"
     "  --help                shows this text\n";
 
@@ -40,6 +42,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+      continue;
+    }
+    if (argument == "--table-folder") {
+      options.tableFolder = true;
       continue;
     }
     if (argument == "-Embedding" || argument == "/Embedding") {

@@ -11,6 +11,8 @@ namespace host {
 
 struct ServerOptions {
   bool help = false;
+  // Only says where the running object table is, or why there is none.
+  bool tableFolder = false;
   // Started by COM for automation: serve the class until no client holds a
   // reference. Otherwise started by a user: run as the instance clients
   // attach to until one calls Quit.

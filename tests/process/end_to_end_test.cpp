@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ class EndToEndTest : public testing::Test {
     for (pid_t started : ProcessesIn("spreadsheet_server", ProgramFolder())) kill(started, SIGKILL);
     unsetenv("XDG_RUNTIME_DIR");
     unsetenv("XLFILL_COM_CLASSES");
+    setenv("HOME", home_.c_str(), 1);
   }
 
   std::filesystem::path ProgramFolder() const { return folder_.path() / "program"; }
@@ -104,9 +106,20 @@ class EndToEndTest : public testing::Test {
     return names;
   }
 
+  // Runs a shell command; its exit status (as waitpid gives it) and what it
+  // wrote on standard output and standard error together.
+  static std::pair<int, std::string> Shell(const std::string& command) {
+    std::string output;
+    FILE* reading = popen((command + " 2>&1").c_str(), "r");
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, reading) != nullptr) output += buffer;
+    return {pclose(reading), output};
+  }
+
   TemporaryFolder folder_;
   pid_t server_ = 0;
   bool programStartedServer_ = false;
+  const std::string home_ = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/";
 };
 
 TEST_F(EndToEndTest, WithNothingRunningTheProgramStartsTheServerWhichIsGoneAfterwards) {
@@ -303,6 +316,91 @@ TEST_F(EndToEndTest, TheServerRefusesAPeerOfAnotherUserAndServesThisOne) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(ServerExit(10s), 0);
   EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
+}
+
+// Without XDG_RUNTIME_DIR the table lives in the home folder, which no
+// other user can take first, and the program and the server it starts meet
+// there.
+TEST_F(EndToEndTest, WithoutARuntimeFolderTheTableIsInTheHomeFolder) {
+  unsetenv("XDG_RUNTIME_DIR");
+  std::filesystem::path home = folder_.path() / "home";
+  std::filesystem::create_directory(home);
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(programStartedServer_);
+  EXPECT_EQ(CheckWorkbook(ProgramFolder() / "Test.xls"), "350 values\n");
+  struct stat status;
+  ASSERT_EQ(lstat((home / ".xlfill-rot").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+// Where no safe folder for the table exists, the server says why and ends
+// with status 1 (asked by a user or with --table-folder); the program still
+// prints nothing and exits 0.
+TEST_F(EndToEndTest, WithoutASafeTableFolderTheServerSaysWhy) {
+  std::filesystem::path home = folder_.path() / "home";
+  std::filesystem::create_directory(home);
+  std::filesystem::path missing = folder_.path() / "missing";
+  struct Case {
+    const char* name;
+    const char* runtime;  // XDG_RUNTIME_DIR, or null for none
+    std::filesystem::perms homeMode;
+    std::string says;
+  } cases[] = {
+      {"the runtime folder is missing", missing.c_str(), std::filesystem::perms::owner_all,
+       missing.string() + " does not exist"},
+      {"the home folder is open to writers", nullptr, std::filesystem::perms::all,
+       home.string() + " may be written by other users"},
+      {"the home folder is open to the group", nullptr,
+       std::filesystem::perms::owner_all | std::filesystem::perms::group_write,
+       home.string() + " may be written by other users"},
+  };
+  setenv("HOME", home.c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.runtime != nullptr) setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::permissions(home, c.homeMode, std::filesystem::perm_options::replace);
+    for (const char* option : {"--table-folder", ""}) {
+      auto [status, said] = Shell(std::string(XLFILL_SERVER) + " " + option);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << option;
+      EXPECT_NE(said.find("spreadsheet_server: no safe folder for the running object table: " + c.says),
+                std::string::npos)
+          << said;
+    }
+    auto [status, said] = Shell("cd " + ProgramFolder().string() + " && " + XLFILL_PROGRAM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(FilesIn(ProgramFolder()), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(home / ".xlfill-rot"));
+  }
+}
+
+// A socket path longer than an address holds is reached through its
+// folder, so a deep runtime folder still works.
+TEST_F(EndToEndTest, ADeepRuntimeFolderStillServes) {
+  std::filesystem::path deep = folder_.path() / std::string(60, 'd') / std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  ASSERT_GT((deep / "xlfill-rot" / "4194304.sock").string().size(), 107u);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(programStartedServer_);
+  EXPECT_EQ(CheckWorkbook(ProgramFolder() / "Test.xls"), "350 values\n");
+  EXPECT_EQ(FilesIn(deep / "xlfill-rot"), std::vector<std::string>{});
+}
+
+// Every failure ends at the process's boundary with a message: here the
+// folder the server was started in is gone before it looks at it.
+TEST_F(EndToEndTest, AServerStartedInADeletedFolderSaysSoAndFails) {
+  std::filesystem::path gone = folder_.path() / "gone";
+  std::filesystem::create_directory(gone);
+  for (const char* option : {"", "-Embedding", "--working-folder ."}) {
+    SCOPED_TRACE(option);
+    std::filesystem::create_directory(gone);
+    auto [status, said] = Shell("cd " + gone.string() + " && rmdir \"$PWD\" && exec " + XLFILL_SERVER + " " + option);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(said.starts_with("spreadsheet_server: ")) << said;
+  }
 }
 
 TEST(ServerCommandLine, HelpAndBadOptions) {

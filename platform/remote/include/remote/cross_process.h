@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace remote {
 
@@ -60,6 +61,11 @@ class OthersServedMeanwhile {
 // `finished` says so; it is asked every 10 ms, holding the served objects'
 // lock, calls being served meanwhile.
 void ServeUntil(const std::function<bool()>& finished);
+
+// The folder of this user's running object table, where serving processes
+// listen, created if missing. Empty when no safe folder exists; `problem`
+// then says why, in English.
+std::string RunningObjectTableFolder(std::string& problem);
 
 // For tests of failures: `beforeEachCall` runs as each served Invoke
 // arrives, before the object sees it (so it may end the process there, as a
