@@ -19,6 +19,29 @@ std::function<void()> servedCallObserver;
 // an allocation here.
 constexpr ULONG kItemsPerBatch = 256;
 
+// VARIANTs this side owns, cleared however the call ends: the readers of a
+// malformed request throw partway through.
+struct OwnedVariants {
+  explicit OwnedVariants(size_t count) : values(count) {
+    for (VARIANT& value : values) VariantInit(&value);
+  }
+  ~OwnedVariants() {
+    for (VARIANT& value : values) VariantClear(&value);
+  }
+  VARIANT& operator[](size_t i) { return values[i]; }
+  size_t size() const { return values.size(); }
+  std::vector<VARIANT> values;
+};
+
+struct OwnedException : EXCEPINFO {
+  OwnedException() : EXCEPINFO{} {}
+  ~OwnedException() {
+    SysFreeString(bstrSource);
+    SysFreeString(bstrDescription);
+    SysFreeString(bstrHelpFile);
+  }
+};
+
 class ObjectStub final : public wire::Object::Server {
  public:
   ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
@@ -200,16 +223,12 @@ class ObjectStub final : public wire::Object::Server {
 
     // The arguments are this side's copies: built here, cleared here. What
     // arguments passed by reference point at is held apart and sent back.
-    std::vector<VARIANT> args(wireArgs.size());
+    OwnedVariants args(wireArgs.size());
     HRESULT hr = S_OK;
-    for (UINT i = 0; i < args.size(); ++i) {
-      VariantInit(&args[i]);
-      if (SUCCEEDED(hr)) hr = VariantFromWire(wireArgs[i], args[i], *link_);
-    }
-    std::vector<VARIANT> referenced(refArgs.size());
+    for (UINT i = 0; i < args.size() && SUCCEEDED(hr); ++i) hr = VariantFromWire(wireArgs[i], args[i], *link_);
+    OwnedVariants referenced(refArgs.size());
     std::vector<bool> isReference(args.size(), false);
     for (UINT k = 0; k < referenced.size(); ++k) {
-      VariantInit(&referenced[k]);
       UINT index = refArgs[k].getIndex();
       if (FAILED(hr)) continue;
       if (index >= args.size() || isReference[index]) {
@@ -221,19 +240,17 @@ class ObjectStub final : public wire::Object::Server {
     }
     std::vector<DISPID> named;
     for (DISPID dispid : wireNamed) named.push_back(dispid);
-    VARIANT result;
-    VariantInit(&result);
-    EXCEPINFO exception{};
+    OwnedVariants result(1);
+    OwnedException exception;
     UINT argumentError = 0;
     bool called = SUCCEEDED(hr);
     if (called) {
-      DISPPARAMS dispParams{args.data(), named.data(), static_cast<UINT>(args.size()),
+      DISPPARAMS dispParams{args.values.data(), named.data(), static_cast<UINT>(args.size()),
                             static_cast<UINT>(named.size())};
       Apartment::ServingScope serving(Apartment::Current());
       hr = dispatch->Invoke(params.getDispid(), IID_NULL, params.getLcid(), params.getKind(), &dispParams,
-                            params.getWantResult() ? &result : nullptr, &exception, &argumentError);
+                            params.getWantResult() ? &result[0] : nullptr, &exception, &argumentError);
     }
-    for (VARIANT& arg : args) VariantClear(&arg);
     if (called) {
       auto values = results.initRefValues(static_cast<UINT>(referenced.size()));
       for (UINT k = 0; k < referenced.size(); ++k) {
@@ -241,17 +258,11 @@ class ObjectStub final : public wire::Object::Server {
         if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
       }
     }
-    for (VARIANT& value : referenced) VariantClear(&value);
-
     if (params.getWantResult()) {
-      HRESULT sent = VariantToWire(result, results.initResult(), *link_);
+      HRESULT sent = VariantToWire(result[0], results.initResult(), *link_);
       if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
-      VariantClear(&result);
     }
     if (hr == DISP_E_EXCEPTION) ExceptionToWire(exception, results.initExcepInfo());
-    SysFreeString(exception.bstrSource);
-    SysFreeString(exception.bstrDescription);
-    SysFreeString(exception.bstrHelpFile);
     results.setArgErr(argumentError);
     return hr;
   }
