@@ -51,6 +51,7 @@ class ObjectStub final : public wire::Object::Server {
     ServedObjectsLock lock;
     enumerator_.Reset();
     dispatch_.Reset();
+    enumerator_.Reset();
     object_.Reset();
   }
 
