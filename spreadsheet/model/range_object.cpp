@@ -51,7 +51,7 @@ constexpr Member<RangeObject> kTable[] = {
     {{"Value", 0x6, kPut, kValueParameters, VT_VARIANT}, &RangeObject::PutValue},
     {{"_Default", kDefaultMember, kGet, kDefaultParameters, VT_VARIANT}, &RangeObject::GetDefault},
     {{"_Default", kDefaultMember, kPut, kDefaultParameters, VT_VARIANT}, &RangeObject::PutDefault},
-    {{"_NewEnum", kNewEnum, kGet, {}, VT_UNKNOWN}, &RangeObject::NewEnum},
+    {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &RangeObject::NewEnum},
 };
 
 }  // namespace

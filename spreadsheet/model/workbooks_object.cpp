@@ -15,7 +15,7 @@ constexpr Member<WorkbooksObject> kTable[] = {
     {{"Count", 0x76, kGet, {}, VT_I4}, &WorkbooksObject::GetCount},
     {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
-    {{"_NewEnum", kNewEnum, kGet, {}, VT_UNKNOWN}, &WorkbooksObject::NewEnum},
+    {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &WorkbooksObject::NewEnum},
 };
 
 }  // namespace

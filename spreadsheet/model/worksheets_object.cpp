@@ -15,7 +15,7 @@ constexpr Member<WorksheetsObject> kTable[] = {
     {{"Count", 0x76, kGet, {}, VT_I4}, &WorksheetsObject::GetCount},
     {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
-    {{"_NewEnum", kNewEnum, kGet, {}, VT_UNKNOWN}, &WorksheetsObject::NewEnum},
+    {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &WorksheetsObject::NewEnum},
 };
 
 }  // namespace

@@ -73,6 +73,18 @@ TEST_F(EnumerationTest, NextSkipResetAndCloneOverWorkbooks) {
   EXPECT_EQ(Next(walk.Get(), 1).hr, S_FALSE);
 }
 
+// VBScript asks with both flags, Wine's JScript as a method, others as a property.
+TEST_F(EnumerationTest, NewEnumAnswersEveryCallKindOfAGet) {
+  ComPtr<IDispatch> worksheets = MemberObject(AddWorkbook().Get(), kWorksheets);
+  for (WORD kind : {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_METHOD | DISPATCH_PROPERTYGET}) {
+    SCOPED_TRACE(kind);
+    Outcome outcome = Call(worksheets.Get(), kNewEnum, kind);
+    EXPECT_EQ(outcome.hr, S_OK);
+    EXPECT_EQ(outcome.result.Raw().vt, VT_UNKNOWN);
+  }
+  EXPECT_EQ(Call(worksheets.Get(), kNewEnum, DISPATCH_PROPERTYPUT).hr, DISP_E_MEMBERNOTFOUND);
+}
+
 TEST_F(EnumerationTest, NextRefusesWhatItCannotAnswer) {
   ComPtr<IEnumVARIANT> walk = EnumeratorOf(MemberObject(AddWorkbook().Get(), kWorksheets).Get());
   ASSERT_TRUE(walk);
