@@ -15,7 +15,7 @@ namespace {
 // An in-process object whose members do nothing but count, so the figures
 // are the cost of reaching a member, not of what it does. Both members stay
 // real calls: the compiler may not inline them into the loops.
-struct QuietObject : recording::QuietDispatch {
+struct QuietObject final : recording::QuietDispatch {
   [[gnu::noinline]] HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
     calls += static_cast<unsigned>(member) + parameters->cArgs;

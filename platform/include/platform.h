@@ -252,16 +252,25 @@ enum VARENUM : VARTYPE {
 // ---- Interfaces, vtables in the Windows order ------------------------------
 struct ITypeInfo;
 
+// An object ends in its own Release, never by a delete through an interface:
+// the destructors are protected, and not virtual, so that a vtable holds
+// exactly the interface's methods.
 struct IUnknown {
   virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) = 0;
   virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
   virtual ULONG STDMETHODCALLTYPE Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
 };
 typedef IUnknown* LPUNKNOWN;
 
 struct IClassFactory : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
   virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) = 0;
+
+ protected:
+  ~IClassFactory() = default;
 };
 
 struct tagVARIANT;
@@ -298,6 +307,9 @@ struct IDispatch : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
                                            DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
                                            UINT* puArgErr) = 0;
+
+ protected:
+  ~IDispatch() = default;
 };
 typedef IDispatch* LPDISPATCH;
 
@@ -306,6 +318,9 @@ struct IEnumVARIANT : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Skip(ULONG celt) = 0;
   virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
   virtual HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** ppEnum) = 0;
+
+ protected:
+  ~IEnumVARIANT() = default;
 };
 
 // ---- VARIANT -----------------------------------------------------------------

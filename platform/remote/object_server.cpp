@@ -36,7 +36,12 @@ int ListenOn(const std::string& path) {
 }
 
 // What a client finds on the socket: the published objects.
+// capnp's servers have no virtual destructor; capnp ends each one through the
+// kj::Own made for its own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ObjectServerImpl final : public wire::ObjectServer::Server {
+#pragma GCC diagnostic pop
  public:
   ObjectServerImpl(ObjectHost& host, Link& link) : host_(host), link_(kj::addRef(link)) {}
 

@@ -39,7 +39,11 @@ class ObjectHost {
     // withdraws the publication before it lets go.
     IUnknown* object;
   };
-  struct ForgetFailures : kj::TaskSet::ErrorHandler {
+  // kj's handler has no virtual destructor; the task set only refers to it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+  struct ForgetFailures final : kj::TaskSet::ErrorHandler {
+#pragma GCC diagnostic pop
     void taskFailed(kj::Exception&&) override {}
   };
 

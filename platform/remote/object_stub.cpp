@@ -42,7 +42,12 @@ struct OwnedException : EXCEPINFO {
   }
 };
 
+// capnp's servers have no virtual destructor; capnp ends each one through the
+// kj::Own made for its own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ObjectStub final : public wire::Object::Server {
+#pragma GCC diagnostic pop
  public:
   ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
 

@@ -86,7 +86,7 @@ class Apartment {
 
   // Marks the span of a served call, during which the thread cannot wait.
   struct ServingScope {
-    explicit ServingScope(Apartment& apartment) : apartment(apartment) { ++apartment.servingDepth_; }
+    explicit ServingScope(Apartment& serving) : apartment(serving) { ++apartment.servingDepth_; }
     ~ServingScope() { --apartment.servingDepth_; }
     Apartment& apartment;
   };

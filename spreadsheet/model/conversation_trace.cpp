@@ -53,7 +53,8 @@ void AppendCurrency(std::string& out, int64_t scaled) {
   if (scaled < 0) out.push_back('-');
   AppendNumber(out, magnitude / 10000);
   std::string fraction = std::to_string(magnitude % 10000 + 10000);
-  out += "." + fraction.substr(1);
+  out.push_back('.');
+  out.append(fraction, 1);
 }
 
 const char* TypeName(VARTYPE base) {

@@ -17,8 +17,13 @@
 
 namespace model {
 
+// Windows declares its interfaces without a destructor; an object ends in its
+// own Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <class Object>
 class DispatchObject : public IDispatch {
+#pragma GCC diagnostic pop
  public:
   DispatchObject(const DispatchObject&) = delete;
   DispatchObject& operator=(const DispatchObject&) = delete;

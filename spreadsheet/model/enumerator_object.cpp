@@ -7,7 +7,12 @@
 namespace model {
 namespace {
 
+// Windows declares its interfaces without a destructor; an object ends in its
+// own Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class EnumeratorObject final : public IEnumVARIANT {
+#pragma GCC diagnostic pop
  public:
   EnumeratorObject(std::shared_ptr<ServerLifetime> lifetime, std::shared_ptr<const EnumeratedItems> items,
                    std::size_t position)

@@ -5,7 +5,12 @@
 namespace model {
 namespace {
 
+// Windows declares its interfaces without a destructor; an object ends in its
+// own Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ApplicationClassFactory final : public IClassFactory {
+#pragma GCC diagnostic pop
  public:
   explicit ApplicationClassFactory(std::shared_ptr<ServerContext> server) : server_(std::move(server)) {}
 

@@ -64,7 +64,7 @@ std::string DecimalText(const SignificantDigits& number) {
 }
 
 std::string ExponentText(int exponent) {
-  char text[8];
+  char text[16];  // room for any int
   std::snprintf(text, sizeof text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return text;
 }

@@ -217,7 +217,7 @@ TEST(ConversationTest, EachIntermediateIsReleasedAfterItsOneCallBeforeTheNextFet
 
 // An application that allocates nothing: every member succeeds, and every
 // object it gives is itself, without a lifetime.
-struct QuietApplication : recording::QuietDispatch {
+struct QuietApplication final : recording::QuietDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                    UINT*) override {
     if (result != nullptr) {
@@ -248,8 +248,11 @@ TEST(ConversationTest, RunningInstanceIsUsedAndNoneCreated) {
   RunWinMain();
   EXPECT_EQ(excel.factory.CreateInstanceCount(), 0);
   ExpectConversation(excel.server.Calls(), ExpectedConversation());
-  for (const InvokeRecord& call : excel.server.Calls())
-    if (call.objectKind == "application") EXPECT_EQ(call.objectId, running.Id());
+  for (const InvokeRecord& call : excel.server.Calls()) {
+    if (call.objectKind == "application") {
+      EXPECT_EQ(call.objectId, running.Id());
+    }
+  }
   // The table's reference and the one the program keeps.
   ExpectReferencesAtEnd(excel.server, {{"application", registered + 1}, {"workbook", 2}, {"worksheet", 2}});
 }

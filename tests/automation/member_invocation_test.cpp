@@ -131,8 +131,12 @@ TEST_F(MemberInvocationTest, LayoutOfEachCallShape) {
     EXPECT_EQ(call.cNamedArgs, c.namedIds.size());
     EXPECT_EQ(call.namedIds, c.namedIds);
     EXPECT_EQ(call.result, c.resultGiven ? &result : nullptr);
-    if (c.valueOrResult == &value) EXPECT_EQ(call.arguments[0].bytes, BytesOf(value));
-    if (c.arguments == saveAsArguments) EXPECT_EQ(call.arguments[0].text, u"Test.xls");
+    if (c.valueOrResult == &value) {
+      EXPECT_EQ(call.arguments[0].bytes, BytesOf(value));
+    }
+    if (c.arguments == saveAsArguments) {
+      EXPECT_EQ(call.arguments[0].text, u"Test.xls");
+    }
     EXPECT_EQ(BytesOf(value), valueBytes);
     EXPECT_EQ(BytesOf(fileName), fileNameBytes);
   }
@@ -228,7 +232,9 @@ TEST_F(MemberInvocationTest, OnlyNegativeResultsAreFailures) {
     ErrorState callErrors;
     InvokeMember(&target, kItem, DISPATCH_PROPERTYPUT, arguments, 1, &label, callErrors);
     EXPECT_EQ(callErrors.Count(), c.errorsRecorded) << std::hex << c.result;
-    if (c.errorsRecorded != 0) EXPECT_EQ(callErrors.Last(), kErrorFailedCall);
+    if (c.errorsRecorded != 0) {
+      EXPECT_EQ(callErrors.Last(), kErrorFailedCall);
+    }
     EXPECT_EQ(BytesOf(row), rowBytes);
     EXPECT_EQ(BytesOf(label), labelBytes);
   }
@@ -355,7 +361,7 @@ TEST_F(MemberInvocationTest, GetPassesItsArgumentsLikeInvokeMember) {
 // An object that notes how many heap blocks had been handed out when its
 // Invoke began and when it ended, so that what the caller allocated can be
 // told from what the callee did. A get gives the object itself.
-struct AllocationWatch : recording::QuietDispatch {
+struct AllocationWatch final : recording::QuietDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD kind, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                    UINT*) override {
     atEntry = HeapBlocksHandedOut();

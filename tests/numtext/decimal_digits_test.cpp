@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigitsCase{"LargestFinite", std::numeric_limits<long double>::max(), 6, "118973", 4933, false},
         DigitsCase{"EstimateOneTooLow", 9.99L, 3, "999", 1, false},
         DigitsCase{"ScaledValueRoundsToTheBound", std::nextafter(1.0L, 0.0L), 5, "10000", 1, false}),
-    [](const testing::TestParamInfo<DigitsCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DigitsCase>& instance) { return std::string(instance.param.name); });
 
 TEST(DecimalDigits, FifteenDigitsOfTheRowNumbers) {
   char buffer[16];

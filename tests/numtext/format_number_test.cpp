@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"DoubleBelowTheTie", 1.005, "$#,.00", "$1.00"},
                     FormatCase{"NegativeRoundingToZeroKeepsSign", -0.004L, "$#,.00", "$-0.00"},
                     FormatCase{"NegativeMillions", -1234567.891, "$#,.00", "$-1,234,567.89"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     EmptyMask, FormatNumberTable,
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"MinusOne", -1, "", "-1"}, FormatCase{"Half", 0.5L, "", ".5"},
                     FormatCase{"EmptyFirstSection", 5, ";#", "5"},
                     FormatCase{"EmptyFirstSectionForZero", 0, ";#", "0"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Rounding, FormatNumberTable,
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"AboveHalfWithNoDigitKeptRoundsUp", 0.7L, "#", "1"},
                     FormatCase{"CarryOutOfTheFraction", 0.996L, "#.00", "1.00"},
                     FormatCase{"RemainderBreaksTheTie", 0.12500001L, "0.00", "0.13"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     PlacesAndSigns, FormatNumberTable,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"NoIntegerPlaceShowsNoIntegerDigits", 5, ".##", "."},
                     FormatCase{"MoreDigitsThanPlacesAreNotCut", 123456, "#", "123456"},
                     FormatCase{"SignBeforeLiteralSign", -12, "-#", "--12"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, FormatNumberTable,
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"ExponentBeforePlaces", 5, "E+0", "+5"},
                     FormatCase{"ExponentWithoutSign", 5, "0E0", "0E5"},
                     FormatCase{"LongExponentIsNotCut", 1e-300L, "0E-0", "1E-300"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     MaskLanguage, FormatNumberTable,
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"TrailingStar", 5, "#*", "5*"}, FormatCase{"LiteralsOnly", 5, "$", "$"},
                     FormatCase{"NegativeLiteralsOnly", -5, "$", "$"},
                     FormatCase{"NothingShown", 5, "x", ""}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, FormatNumberTable,
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"PositiveSection", 5, "#;(#);\"zero\"", "5"},
                     FormatCase{"EmptyNegativeSectionKeepsSign", -12, "#;;\"z\"", "-12"},
                     FormatCase{"NegativeSectionFormatsMagnitude", -5, ";#", "5"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 // Faults of the rendering as first described, mended here.
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NoLeadingCommaBeforeOptionalPlace", 5, "#0,00", "005"},
         FormatCase{"NegativeWithoutLeadingComma", -5, "#0,00", "-005"},
         FormatCase{"CommaBetweenZeroPads", 5, "0,000", "0,005"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     SpecialValues, FormatNumberTable,
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"PseudoDenormal", ExtendedFromBits(0x0000, 0x8000000000000000u), "#;(#);z", "0"},
                     FormatCase{"InfinityInExponentForm", std::numeric_limits<long double>::infinity(), "0.00E+0",
                                "1.00E+999"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& instance) { return std::string(instance.param.name); });
 
 TEST(FormatNumber, InfinityShowsItsNinesAndZeros) {
   const std::string text = Format(-std::numeric_limits<long double>::infinity(), "#");
@@ -228,7 +228,7 @@ TEST_P(FormatNumberHeap, FailedAllocationRecordsErrorSeven) {
 INSTANTIATE_TEST_SUITE_P(Paths, FormatNumberHeap,
                          testing::Values(HeapCase{"Masked", "$#,.00", 1}, HeapCase{"EmptyMask", "", 0},
                                          HeapCase{"EmptySection", ";#", 1}),
-                         [](const testing::TestParamInfo<HeapCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HeapCase>& instance) { return std::string(instance.param.name); });
 
 TEST(FormatNumber, EmptyResultIsNoFailure) {
   automation::ErrorState errors;

@@ -53,7 +53,9 @@ TEST_P(CompileMaskSectionTable, GivesTemplate) {
   EXPECT_EQ(compiled.grouping, c.grouping);
   EXPECT_EQ(compiled.percent, c.percent);
   EXPECT_EQ(compiled.exponentMode, c.exponentMode);
-  if (c.exponentMode != ExponentMode::kNone) EXPECT_EQ(compiled.exponentSplit, c.exponentSplit);
+  if (c.exponentMode != ExponentMode::kNone) {
+    EXPECT_EQ(compiled.exponentSplit, c.exponentSplit);
+  }
 }
 
 constexpr ExponentMode kNone = ExponentMode::kNone;
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"OtherLettersAreIgnored", "abc#xyz", "#", 1, 0, 0, 0, false, false, kNone, 0},
         CompileCase{"LiteralCharacters", "-+()$ #", "-+()$ #", 1, 0, 0, 0, false, false, kNone, 0},
         CompileCase{"IgnoredCharacterEndsTheAfterPlaceRun", "#a,", "#,", 1, 0, 0, 0, false, false, kNone, 0}),
-    [](const testing::TestParamInfo<CompileCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CompileCase>& instance) { return std::string(instance.param.name); });
 
 TEST(CompileMaskSection, CompilesAtMostTheFirstFiveThousandCharacters) {
   const MaskTemplate compiled = CompileMaskSection(std::string(6000, '0') + ".00");

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SectionCase{"StopsAtTheThirdSeparator", "a;b;c;d;e", 0, "c", 0},
                     SectionCase{"NotANumberTakesSecond", "p;n", std::numeric_limits<long double>::quiet_NaN(), "n",
                                 std::numeric_limits<long double>::quiet_NaN()}),
-    [](const testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SectionCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 

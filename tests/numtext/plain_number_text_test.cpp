@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"NotANumber", std::numeric_limits<long double>::quiet_NaN(), "0"},
                     PlainCase{"Denormal", ExtendedFromBits(0x8000, 5), "0"},
                     PlainCase{"LongestText", -1.23456789012345e-1000L, "-1.23456789012345E-1000"}),
-    [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PlainCase>& instance) { return std::string(instance.param.name); });
 
 TEST(PlainNumberText, RowNumbersArePlainDecimal) {
   for (int row = 1; row <= 50; ++row) EXPECT_EQ(TakeText(PlainNumberText(row)), std::to_string(row));

@@ -15,8 +15,13 @@ inline ULONG ReferenceCount(IUnknown* object) {
 }
 
 // IUnknown for an object of one interface, counting live objects of its kind.
+// Windows declares its interfaces without a destructor; an object ends in its
+// own Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <typename Interface, const IID& kInterfaceId>
 class Counted : public Interface {
+#pragma GCC diagnostic pop
  public:
   static int Alive() { return alive_; }
 

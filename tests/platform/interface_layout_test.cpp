@@ -9,7 +9,12 @@ namespace {
 
 // Every member answers with its slot number, so a call through the wrong
 // slot shows.
-class SlotNumbers : public IDispatch, public IClassFactory {
+// Windows declares its interfaces without a destructor; an object ends in its
+// own Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class SlotNumbers final : public IDispatch, public IClassFactory {
+#pragma GCC diagnostic pop
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
     *ppv = nullptr;

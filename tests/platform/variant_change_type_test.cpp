@@ -308,10 +308,14 @@ TEST(VariantChangeType, Table) {
     if (SUCCEEDED(c.result) && SUCCEEDED(result)) {
       VARIANT expected = Materialise(c.expected);
       EXPECT_TRUE(SameValue(to, expected)) << c.shows << ": " << Describe(to) << ", wanted " << Describe(expected);
-      if (to.vt == VT_BSTR) EXPECT_NE(to.bstrVal, from.bstrVal) << c.shows << ": the result owns its text";
+      if (to.vt == VT_BSTR) {
+        EXPECT_NE(to.bstrVal, from.bstrVal) << c.shows << ": the result owns its text";
+      }
       VariantClear(&expected);
     }
-    if (FAILED(result)) EXPECT_EQ(to.vt, VT_EMPTY) << c.shows << ": a failure leaves the destination";
+    if (FAILED(result)) {
+      EXPECT_EQ(to.vt, VT_EMPTY) << c.shows << ": a failure leaves the destination";
+    }
     VariantClear(&from);
     VariantClear(&to);
   }
@@ -355,8 +359,9 @@ TEST(VariantChangeType, ReferencesAreFollowedToTheirValue) {
   EXPECT_EQ(to.iVal, 41);
 
   VARIANT nullRef = Of(VT_BYREF | VT_I4);
-  if (platform_test::CheckedUnlessWine("a null reference", "Wine calls it a mismatch"))
+  if (platform_test::CheckedUnlessWine("a null reference", "Wine calls it a mismatch")) {
     EXPECT_EQ(VariantChangeType(&to, &nullRef, 0, VT_I2), E_INVALIDARG);
+  }
   SysFreeString(text);
 }
 

@@ -90,7 +90,7 @@ TEST(Variant, ClearOfSlotsHoldingNothingToRelease) {
   for (const Case& c : cases) {
     VARIANT v = Slot(c.vt);
     EXPECT_EQ(VariantClear(&v), c.result) << "vt " << c.vt;
-    EXPECT_EQ(v.vt, SUCCEEDED(c.result) ? VT_EMPTY : c.vt) << "vt " << c.vt;
+    EXPECT_EQ(v.vt, SUCCEEDED(c.result) ? VARTYPE{VT_EMPTY} : c.vt) << "vt " << c.vt;
   }
 }
 

@@ -26,7 +26,7 @@ TEST(UsedRange, RunsFromA1ToTheLastUsedRowAndColumn) {
   xls::SheetData sheet{u"Sheet1", {}};
   EXPECT_TRUE(UsedRangeOf(sheet).empty());
   sheet.cells[{4, 1}] = 1.0;
-  sheet.cells[{2, 6}] = u"x";
+  sheet.cells[{2, 6}] = std::u16string(u"x");
   sheet.cells[{99, 200}] = std::monostate{};  // holds nothing, prints nothing
   const UsedRange range = UsedRangeOf(sheet);
   EXPECT_EQ(range.rows, 5);

@@ -544,7 +544,9 @@ TEST_F(RemoteCallsTest, ArgumentsAndTextsPastWhatAnyMemberTakesAreRefused) {
     VARIANT result;
     VariantInit(&result);
     EXPECT_EQ(Call(application_, kEcho, each.args, &result), each.expected) << each.name;
-    if (each.expected == S_OK) EXPECT_EQ(result.vt, each.args[0].vt) << each.name;
+    if (each.expected == S_OK) {
+      EXPECT_EQ(result.vt, each.args[0].vt) << each.name;
+    }
     VariantClear(&result);
   }
   for (const auto& each : cases)
@@ -880,7 +882,9 @@ TEST(RemoteActivation, AServerEndingAsItIsReachedIsReplacedByANewOne) {
     static_cast<IDispatch*>(created)->Release();
   }
   CoUninitialize();
-  if (server != 0 && server != ending) EXPECT_TRUE(WaitUntilGone(server, 5s));
+  if (server != 0 && server != ending) {
+    EXPECT_TRUE(WaitUntilGone(server, 5s));
+  }
 }
 
 TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {

@@ -24,6 +24,9 @@ struct QuietDispatch : IDispatch {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+ protected:
+  ~QuietDispatch() = default;
 };
 
 }  // namespace recording

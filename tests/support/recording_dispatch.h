@@ -81,7 +81,7 @@ struct Reply {
   static Reply Value(const VARIANT& value);
 };
 
-class RecordingDispatch : public IDispatch {
+class RecordingDispatch final : public IDispatch {
  public:
   RecordingDispatch(RecordingServer& server, int id, std::string kind);
 
@@ -150,7 +150,7 @@ class RecordingServer {
 
 // A class object that makes a new recording object of one kind for every
 // CreateInstance, for registration with CoRegisterClassObject.
-class RecordingClassFactory : public IClassFactory {
+class RecordingClassFactory final : public IClassFactory {
  public:
   RecordingClassFactory(RecordingServer& server, std::string kind);
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"FirstDifatSectorFull", 29970 * 512},
                       SizeCase{"SecondDifatSector", 29971 * 512 - 100},
                       SizeCase{"StreamReachesIntoTheSecondDifatSector", 30400 * 512}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Short streams share the mini stream in 64-byte sectors, beside a regular one; the mini FAT
 // needs a second sector past 128 mini sectors. Every stream reads back as it was.

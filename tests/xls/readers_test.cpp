@@ -48,8 +48,8 @@ TEST_P(CellReader, ReadsEveryCellOfAFullHeightSheet) {
   EXPECT_EQ(FirstDifference(DumpWith(GetParam(), folder / "full.xls"), ExpectedDump(workbook)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, CellReader, ::testing::ValuesIn(kCellReaders), [](const auto& info) {
-  std::string name = NameOf(info.param);
+INSTANTIATE_TEST_SUITE_P(Readers, CellReader, ::testing::ValuesIn(kCellReaders), [](const auto& instance) {
+  std::string name = NameOf(instance.param);
   std::erase(name, ' ');
   return name;
 });
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"EmptyTextInTheLastThreeBytes", 8210, u""},
         BoundaryCase{"RecordFilledExactly", 8213, Cycle(u'A', 26, 50)},
         BoundaryCase{"LongestWideTextOverManyRecords", 32767, Cycle(u'\u0100', 1000, kMaxTextUnits)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(SsconvertReads, EverySheetAsCsv) {
   ScratchFolder folder;

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"NameLongerThanTheSystemTakes",
                  [](const ScratchFolder& folder) { return folder / (std::string(300, 'n') + ".xls"); },
                  SaveError::kNameTooLong}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct DataCase {
   const char* name;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"SheetNameWithABracket", [](WorkbookData& w) { w.sheets[1].name = u"a[1]"; }, "may not contain"},
         DataCase{"SheetNamesDifferingInCase",
                  [](WorkbookData& w) { w.sheets[2].name = u"EMPTY"; }, "sheet 3: has the same name as sheet 2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // The file size limit makes writing fail partway, as a full disk does.
 TEST(SaveWorkbook, WriteFailingPartwayLeavesTheOldFile) {
