@@ -1,10 +1,11 @@
 #include "class_registry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "guid_text.h"
 
@@ -126,13 +127,46 @@ std::string ClassRegistryPath() {
   return ExecutableFolder() + "/com_classes.txt";
 }
 
+namespace {
+
+// Only this user or root may have written it, as ssh demands of its files.
+bool OwnedAndClosedToWriters(const struct stat& status) {
+  return (status.st_uid == geteuid() || status.st_uid == 0) && (status.st_mode & 022) == 0;
+}
+
+// The registry names programs that are started and libraries that are
+// loaded, so it counts only when nobody else could have written it: a
+// regular file (a FIFO would hang the reader, a device never end) within
+// the size bound, in a folder no one else may change. The folder is that
+// of the file's real path, whatever links led there.
+std::optional<std::string> ReadTrustedRegistry(const std::string& path, std::string& folder) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  struct stat file, parent;
+  char real[PATH_MAX];
+  if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && OwnedAndClosedToWriters(file) &&
+      file.st_size <= kClassRegistryMaxBytes && realpath(path.c_str(), real) != nullptr &&
+      stat(FolderOf(real).c_str(), &parent) == 0 && OwnedAndClosedToWriters(parent)) {
+    std::string read(static_cast<size_t>(file.st_size), '\0');
+    ssize_t got = pread(fd, read.data(), read.size(), 0);
+    if (got >= 0) {
+      read.resize(static_cast<size_t>(got));
+      text = std::move(read);
+      folder = FolderOf(path);
+    }
+  }
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
 std::vector<ClassEntry> LoadClassRegistry() {
   std::string path = ClassRegistryPath();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseClassRegistry(text.str(), FolderOf(path));
+  std::string folder;
+  std::optional<std::string> text = ReadTrustedRegistry(path, folder);
+  return text ? ParseClassRegistry(*text, folder) : std::vector<ClassEntry>{};
 }
 
 std::optional<ClassEntry> FindClassByProgId(std::u16string_view progId) {

@@ -41,7 +41,13 @@ std::vector<ClassEntry> ParseClassRegistry(std::string_view text, std::string_vi
 // of the running executable.
 std::string ClassRegistryPath();
 
-// The registry as the file holds it now; empty when the file is missing.
+// The largest registry file that is read.
+inline constexpr long kClassRegistryMaxBytes = 1 << 20;
+
+// The registry as the file holds it now; empty when the file is missing or
+// cannot be trusted: anything but a regular file, larger than the bound,
+// owned by a user other than this one or root, writable by group or others,
+// or in a folder that is.
 std::vector<ClassEntry> LoadClassRegistry();
 
 // ProgIDs compare without regard to ASCII case, as Windows registry keys do.

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "class_registry.h"
 #include "guid_text.h"
+#include "test_files.h"
 
 namespace {
 
@@ -100,6 +105,86 @@ TEST(ClassRegistry, FoundThroughTheEnvironmentElseBesideTheExecutable) {
   ASSERT_GT(path.size(), name.size());
   EXPECT_EQ(path.substr(path.size() - name.size()), name);
   EXPECT_EQ(path.front(), '/');
+}
+
+// The registry says which programs start and which libraries load, so a file
+// that anyone but this user or root could have written counts as missing,
+// and so does anything that is not a regular file of bounded size: reading
+// a FIFO would wait for good, a device would never end.
+TEST(ClassRegistry, OnlyAFileNobodyElseCouldWriteIsRead) {
+  namespace fs = std::filesystem;
+  const std::string line = "{00024500-0000-0000-C000-000000000046} Excel.Application.8 local server\n";
+  auto writeIn = [](const fs::path& folder, const std::string& text) {
+    fs::path file = folder / "registry.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  };
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& folder)> make;
+    bool trusted;
+    bool needsRoot = false;
+  } cases[] = {
+      {"this user's file", [&](const fs::path& f) { return writeIn(f, line); }, true},
+      {"writable by the group",
+       [&](const fs::path& f) {
+         fs::path file = writeIn(f, line);
+         fs::permissions(file, fs::perms::group_write, fs::perm_options::add);
+         return file;
+       },
+       false},
+      {"writable by others",
+       [&](const fs::path& f) {
+         fs::path file = writeIn(f, line);
+         fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+         return file;
+       },
+       false},
+      {"in a folder others may write",
+       [&](const fs::path& f) {
+         fs::path open = f / "open";
+         fs::create_directory(open);
+         fs::permissions(open, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
+         return writeIn(open, line);
+       },
+       false},
+      {"a link to a file in a folder others may write",
+       [&](const fs::path& f) {
+         fs::path open = f / "open";
+         fs::create_directory(open);
+         fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+         fs::create_symlink(writeIn(open, line), f / "link.txt");
+         return f / "link.txt";
+       },
+       false},
+      {"larger than the bound",
+       [&](const fs::path& f) {
+         return writeIn(f, line + std::string(platform::kClassRegistryMaxBytes, '#'));
+       },
+       false},
+      {"a FIFO",
+       [&](const fs::path& f) {
+         EXPECT_EQ(mkfifo((f / "fifo").c_str(), 0600), 0);
+         return f / "fifo";
+       },
+       false},
+      {"a device that never ends", [&](const fs::path&) { return fs::path("/dev/zero"); }, false},
+      {"a file of another user",
+       [&](const fs::path& f) {
+         fs::path file = writeIn(f, line);
+         EXPECT_EQ(chown(file.c_str(), 65534, 65534), 0);
+         return file;
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) continue;
+    platform_test::TemporaryFolder folder;
+    setenv("XLFILL_COM_CLASSES", c.make(folder.path()).c_str(), 1);
+    EXPECT_EQ(platform::LoadClassRegistry().size(), c.trusted ? 1u : 0u);
+    unsetenv("XLFILL_COM_CLASSES");
+  }
 }
 
 }  // namespace
