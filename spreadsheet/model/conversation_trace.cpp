@@ -6,6 +6,12 @@
 #include <cstring>
 #include <type_traits>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace model {
 namespace {
 
@@ -241,8 +247,27 @@ std::string TraceLine(const TracedCall& call) {
   return line;
 }
 
+#ifdef _WIN32
+
 ConversationTrace::ConversationTrace(const std::filesystem::path& file)
     : out_(file, std::ios::binary | std::ios::trunc) {}
+
+#else
+
+// The file is opened without following a link in its last place, and only
+// this user's own regular file is truncated: a planted link or a file of
+// another user (the server may run as root) is refused untouched. The
+// stream then opens the checked file itself, through its descriptor.
+ConversationTrace::ConversationTrace(const std::filesystem::path& file) {
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid())
+    out_.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary | std::ios::trunc);
+  close(fd);
+}
+
+#endif
 
 void ConversationTrace::Record(const TracedCall& call) {
   out_ << TraceLine(call) << '\n' << std::flush;

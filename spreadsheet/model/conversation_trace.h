@@ -23,7 +23,9 @@ struct TracedCall {
 
 class ConversationTrace {
  public:
-  // Starts a new trace file, replacing an old one; check IsOpen.
+  // Starts a new trace file, replacing an old one of this user's; a link,
+  // anything but a regular file, or a file of another user is refused (check
+  // IsOpen).
   explicit ConversationTrace(const std::filesystem::path& file);
   bool IsOpen() const { return out_.is_open() && out_.good(); }
 

@@ -1,7 +1,11 @@
 // The conversation trace: one JSON line per Invoke, written as the call
 // returns, with deterministic object names and exact argument values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "commands.h"
@@ -111,6 +115,53 @@ TEST(ConversationTraceSettings, AnUnwritableTraceFileFailsTheRegistration) {
   inproc::InprocRegistration registration = inproc::RegisterSpreadsheetServer(settings);
   EXPECT_TRUE(FAILED(registration.Result()));
   EXPECT_NE(registration.Error().find("trace.jsonl"), std::string::npos);
+  CoUninitialize();
+}
+
+// A trace file is replaced only when it is this user's own regular file; a
+// planted link, a FIFO or a file of another user is refused and left as it
+// was.
+TEST(ConversationTraceSettings, OnlyTheUsersOwnFileIsReplaced) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  TemporaryFolder folder;
+  const std::filesystem::path target = folder.Path() / "victim.txt";
+  const std::string kept = "must survive\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> plant;
+    bool accepted;
+    bool needsRoot = false;
+  } cases[] = {
+      {"an old trace of this user's", [&](const auto& trace) { std::ofstream(trace) << "old\n"; }, true},
+      {"a link to a file", [&](const auto& trace) { std::filesystem::create_symlink(target, trace); }, false},
+      {"a link to nowhere", [&](const auto& trace) { std::filesystem::create_symlink(folder.Path() / "new", trace); },
+       false},
+      {"a FIFO", [&](const auto& trace) { ASSERT_EQ(mkfifo(trace.c_str(), 0600), 0); }, false},
+      {"a file of another user",
+       [&](const auto& trace) {
+         std::ofstream(trace) << kept;
+         ASSERT_EQ(chown(trace.c_str(), 65534, 65534), 0);
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) continue;
+    std::ofstream(target) << kept;
+    const std::filesystem::path trace = folder.Path() / "trace.jsonl";
+    c.plant(trace);
+    model::ServerSettings settings;
+    settings.workingFolder = folder.Path();
+    settings.traceFile = trace;
+    inproc::InprocRegistration registration = inproc::RegisterSpreadsheetServer(settings);
+    EXPECT_EQ(SUCCEEDED(registration.Result()), c.accepted) << registration.Error();
+    registration = {};
+    EXPECT_EQ(ReadFile(target), kept);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "new"));
+    if (c.accepted) EXPECT_EQ(ReadFile(trace), "");
+    else if (c.needsRoot) EXPECT_EQ(ReadFile(trace), kept);
+    std::filesystem::remove(trace);
+  }
   CoUninitialize();
 }
 
