@@ -1,0 +1,35 @@
+// One IDispatch held for Python: one reference, released when Python drops
+// the object.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <vector>
+
+#include "platform.h"
+
+namespace xlfill_python {
+
+class DispatchObject {
+ public:
+  // Takes over the caller's reference.
+  explicit DispatchObject(IDispatch* dispatch) : dispatch_(dispatch) {}
+  DispatchObject(const DispatchObject&) = delete;
+  DispatchObject& operator=(const DispatchObject&) = delete;
+  ~DispatchObject();
+
+  IDispatch* get() const { return dispatch_; }
+
+  // The DISPIDs of a member and of its named parameters.
+  std::vector<DISPID> IdsOfNames(const std::vector<std::u16string>& names) const;
+
+  // Invoke with `positional` in the order written and `namedIds` naming the
+  // values of `namedValues`; raises com_error on failure.
+  pybind11::object Invoke(DISPID id, WORD flags, const pybind11::tuple& positional,
+                          const std::vector<DISPID>& namedIds, const pybind11::list& namedValues) const;
+
+ private:
+  IDispatch* dispatch_;
+};
+
+}  // namespace xlfill_python

@@ -1,0 +1,190 @@
+"""The Python face of one IDispatch: attributes, calls, indexing, len, iteration."""
+
+import sys
+
+from . import _xlfill
+from ._member_use import called_at_once
+
+_GET = _xlfill.DISPATCH_PROPERTYGET
+_CALL = _xlfill.DISPATCH_METHOD | _xlfill.DISPATCH_PROPERTYGET
+_PUT = _xlfill.DISPATCH_PROPERTYPUT
+_VALUE = _xlfill.DISPID_VALUE
+_UNKNOWN_NAME = -2147352570  # DISP_E_UNKNOWNNAME
+
+
+def _wrap(value):
+    return CDispatch(value) if isinstance(value, _xlfill.Object) else value
+
+
+class _Method:
+    """A member named in a call: ``wb.SaveAs("r.xls", FileFormat=56)``."""
+
+    __slots__ = ("_owner", "_name")
+
+    def __init__(self, owner, name):
+        self._owner = owner
+        self._name = name
+
+    def __call__(self, *args, **kwargs):
+        return self._owner._invoke(self._name, _CALL, args, kwargs)
+
+    def __repr__(self):
+        return "<method %s of %r>" % (self._name, self._owner)
+
+
+class CDispatch:
+    """An automation object. ``obj.Name`` reads a property, ``obj.Name = v``
+    sets it, ``obj.Name(args, Key=v)`` calls a member, ``obj(args)`` and
+    ``obj[args]`` reach the default member."""
+
+    def __init__(self, oleobj):
+        object.__setattr__(self, "_oleobj_", oleobj)
+        object.__setattr__(self, "_ids_", {})
+        object.__setattr__(self, "_methods_", set())
+
+    def _FlagAsMethod(self, *names):
+        """Names read as ``obj.Name`` that stand for methods, to be called later."""
+        self._methods_.update(name.lower() for name in names)
+
+    def _ids_of(self, name, keywords=()):
+        key = (name.lower(),) + tuple(k.lower() for k in keywords)
+        ids = self._ids_.get(key)
+        if ids is None:
+            try:
+                ids = self._oleobj_.ids_of_names([name, *keywords])
+            except _xlfill.com_error as error:
+                # A member the object lacks is a missing attribute, as in win32com.
+                if error.hresult == _UNKNOWN_NAME and not keywords:
+                    raise AttributeError("%r has no member %r" % (self, name)) from None
+                raise
+            self._ids_[key] = ids
+        return ids
+
+    def _invoke(self, name, flags, args, kwargs):
+        ids = self._ids_of(name, kwargs.keys())
+        return self._invoke_id(ids[0], flags, args, ids[1:], list(kwargs.values()))
+
+    def _invoke_id(self, dispid, flags, args, named_ids=(), named_values=()):
+        return _wrap(self._oleobj_.invoke(dispid, flags, tuple(args), list(named_ids), list(named_values)))
+
+    def __getattr__(self, name):
+        if name.startswith("__") and name.endswith("__"):
+            raise AttributeError(name)
+        if name.lower() in self._methods_ or called_at_once(sys._getframe(1)):
+            self._ids_of(name)  # an unknown name fails here, as an attribute
+            return _Method(self, name)
+        return self._invoke(name, _CALL, (), {})
+
+    def __setattr__(self, name, value):
+        dispid = self._ids_of(name)[0]
+        self._oleobj_.invoke(dispid, _PUT, (), [_xlfill.DISPID_PROPERTYPUT], [value])
+
+    def __call__(self, *args, **kwargs):
+        ids = self._ids_of("_Default", kwargs.keys())[1:] if kwargs else []
+        return self._invoke_id(_VALUE, _CALL, args, ids, kwargs.values())
+
+    def __getitem__(self, key):
+        args = key if isinstance(key, tuple) else (key,)
+        return self._invoke_id(_VALUE, _CALL, args)
+
+    def __setitem__(self, key, value):
+        args = key if isinstance(key, tuple) else (key,)
+        self._oleobj_.invoke(_VALUE, _PUT, tuple(args), [_xlfill.DISPID_PROPERTYPUT], [value])
+
+    def __len__(self):
+        return self._invoke("Count", _GET, (), {})
+
+    def __bool__(self):
+        # An object is true, whatever its Count.
+        return True
+
+    def __iter__(self):
+        # Items 1 to Count, as a collection numbers them.
+        for index in range(1, len(self) + 1):
+            yield self._invoke("Item", _CALL, (index,), {})
+
+    def __repr__(self):
+        return "<method %s of %r>" % (self._name, self._owner)
+
+
+class CDispatch:
+    """An automation object. ``obj.Name`` reads a property, ``obj.Name = v``
+    sets it, ``obj.Name(args, Key=v)`` calls a member, ``obj(args)`` and
+    ``obj[args]`` reach the default member."""
+
+    def __init__(self, oleobj):
+        object.__setattr__(self, "_oleobj_", oleobj)
+        object.__setattr__(self, "_ids_", {})
+        object.__setattr__(self, "_methods_", set())
+
+    def _FlagAsMethod(self, *names):
+        """Names read as ``obj.Name`` that stand for methods, to be called later."""
+        self._methods_.update(name.lower() for name in names)
+
+    def _ids_of(self, name, keywords=()):
+        key = (name.lower(),) + tuple(k.lower() for k in keywords)
+        ids = self._ids_.get(key)
+        if ids is None:
+            try:
+                ids = self._oleobj_.ids_of_names([name, *keywords])
+            except _xlfill.com_error as error:
+                # A member the object lacks is a missing attribute, as in win32com.
+                if error.hresult == _UNKNOWN_NAME and not keywords:
+                    raise AttributeError("%r has no member %r" % (self, name)) from None
+                raise
+            self._ids_[key] = ids
+        return ids
+
+    def _invoke(self, name, flags, args, kwargs):
+        ids = self._ids_of(name, kwargs.keys())
+        return self._invoke_id(ids[0], flags, args, ids[1:], list(kwargs.values()))
+
+    def _invoke_id(self, dispid, flags, args, named_ids=(), named_values=()):
+        return _wrap(self._oleobj_.invoke(dispid, flags, tuple(args), list(named_ids), list(named_values)))
+
+    def __getattr__(self, name):
+        if name.startswith("__") and name.endswith("__"):
+            raise AttributeError(name)
+        if name.lower() in self._methods_ or called_at_once(sys._getframe(1)):
+            self._ids_of(name)  # an unknown name fails here, as an attribute
+            return _Method(self, name)
+        return self._invoke(name, _CALL, (), {})
+
+    def __setattr__(self, name, value):
+        dispid = self._ids_of(name)[0]
+        self._oleobj_.invoke(dispid, _PUT, (), [_xlfill.DISPID_PROPERTYPUT], [value])
+
+    def __call__(self, *args, **kwargs):
+        ids = self._ids_of("_Default", kwargs.keys())[1:] if kwargs else []
+        return self._invoke_id(_VALUE, _CALL, args, ids, kwargs.values())
+
+    def __getitem__(self, key):
+        args = key if isinstance(key, tuple) else (key,)
+        return self._invoke_id(_VALUE, _CALL, args)
+
+    def __setitem__(self, key, value):
+        args = key if isinstance(key, tuple) else (key,)
+        self._oleobj_.invoke(_VALUE, _PUT, tuple(args), [_xlfill.DISPID_PROPERTYPUT], [value])
+
+    def __len__(self):
+        return self._invoke("Count", _GET, (), {})
+
+    def __bool__(self):
+        # An object is true, whatever its Count.
+        return True
+
+    def __iter__(self):
+        # Items 1 to Count, as a collection numbers them.
+        for index in range(1, len(self) + 1):
+            yield self._invoke("Item", _CALL, (index,), {})
+
+    def __eq__(self, other):
+        if not isinstance(other, CDispatch):
+            return NotImplemented
+        return self._oleobj_.same_object(other._oleobj_)
+
+    def __hash__(self):
+        return id(type(self))
+
+    def __repr__(self):
+        return "<xlfill.CDispatch object at 0x%x>" % id(self)

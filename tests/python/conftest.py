@@ -1,0 +1,41 @@
+"""The server process for the tests: one started by COM for each test, in
+a folder of the test's own, with a running object table no other test sees."""
+
+import os
+import tempfile
+import time
+
+import pytest
+
+# Before xlfill is imported: the table's folder is chosen per process.
+_runtime = tempfile.mkdtemp(prefix="xlfill-python-tests-")
+os.environ["XDG_RUNTIME_DIR"] = _runtime
+
+import xlfill  # noqa: E402
+
+
+@pytest.fixture
+def folder(tmp_path, monkeypatch):
+    # A server started by COM works in the folder its client runs in.
+    monkeypatch.chdir(tmp_path)
+    return tmp_path
+
+
+@pytest.fixture
+def xl(folder):
+    app = xlfill.Dispatch("Excel.Application")
+    yield app
+    try:
+        app.Quit()
+    except xlfill.com_error:
+        pass  # a test that ended the server itself
+
+
+def wait_for_active(progid):
+    """The running instance of a server just started by hand."""
+    for _ in range(200):
+        try:
+            return xlfill.GetActiveObject(progid)
+        except xlfill.com_error:
+            time.sleep(0.05)
+    return xlfill.GetActiveObject(progid)
