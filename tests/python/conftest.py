@@ -39,3 +39,11 @@ def wait_for_active(progid):
         except xlfill.com_error:
             time.sleep(0.05)
     return xlfill.GetActiveObject(progid)
+
+
+def close_connections():
+    """Leaves COM and joins it again: the connections close, and with them
+    every reference this process held (a release otherwise reaches the
+    server with the connection's next message)."""
+    xlfill.CoUninitialize()
+    xlfill.CoInitialize()

@@ -8,7 +8,7 @@ import subprocess
 import xlrd
 
 import xlfill
-from conftest import wait_for_active
+from conftest import close_connections, wait_for_active
 
 
 def test_report_written_saved_and_read_back(xl, folder):
@@ -96,10 +96,7 @@ def test_get_active_object_attaches_to_the_running_instance(folder):
         xl.Workbooks.Add().SaveAs("active.xls")
         xl.Quit()
         del xl
-        # The release reaches the server with the connection's next message;
-        # leaving COM closes the connection.
-        xlfill.CoUninitialize()
-        xlfill.CoInitialize()
+        close_connections()
         assert proc.wait(timeout=10) == 0
         assert (folder / "active.xls").exists()
     finally:
