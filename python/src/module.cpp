@@ -7,6 +7,7 @@
 
 #include "com_error.h"
 #include "dispatch_object.h"
+#include "enumerator.h"
 #include "platform.h"
 
 namespace py = pybind11;
@@ -62,5 +63,11 @@ PYBIND11_MODULE(_xlfill, module) {
   py::class_<DispatchObject>(module, "Object", "One IDispatch reference.")
       .def("ids_of_names", &DispatchObject::IdsOfNames)
       .def("invoke", &DispatchObject::Invoke, py::arg("dispid"), py::arg("flags"), py::arg("positional"),
-           py::arg("named_ids"), py::arg("named_values"));
+           py::arg("named_ids"), py::arg("named_values"))
+      .def("enumerate", [](const DispatchObject& self) { return xlfill_python::EnumeratorOf(self.get()); },
+           py::return_value_policy::take_ownership);
+
+  py::class_<xlfill_python::Enumerator>(module, "Enumerator", "A collection's IEnumVARIANT.")
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &xlfill_python::Enumerator::Next);
 }

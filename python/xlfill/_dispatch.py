@@ -99,9 +99,9 @@ class CDispatch:
         return True
 
     def __iter__(self):
-        # Items 1 to Count, as a collection numbers them.
-        for index in range(1, len(self) + 1):
-            yield self._invoke("Item", _CALL, (index,), {})
+        # The collection's own enumerator (_NewEnum), asked at once, so that
+        # iter() of an object that has none fails there.
+        return map(_wrap, self._oleobj_.enumerate())
 
     def __repr__(self):
         return "<method %s of %r>" % (self._name, self._owner)
@@ -174,9 +174,9 @@ class CDispatch:
         return True
 
     def __iter__(self):
-        # Items 1 to Count, as a collection numbers them.
-        for index in range(1, len(self) + 1):
-            yield self._invoke("Item", _CALL, (index,), {})
+        # The collection's own enumerator (_NewEnum), asked at once, so that
+        # iter() of an object that has none fails there.
+        return map(_wrap, self._oleobj_.enumerate())
 
     def __eq__(self, other):
         if not isinstance(other, CDispatch):

@@ -5,6 +5,7 @@ import decimal
 import os
 import subprocess
 
+import pytest
 import xlrd
 
 import xlfill
@@ -71,12 +72,18 @@ def test_default_member_by_call_and_by_index(xl):
 
 def test_len_and_iteration(xl):
     wb = xl.Workbooks.Add()
-    wb.Worksheets.Add()
+    count = len(wb.Worksheets) + 69  # past one batch of the enumerator's Next
+    for _ in range(69):
+        wb.Worksheets.Add()
     names = [sheet.Name for sheet in wb.Worksheets]
-    assert len(wb.Worksheets) == wb.Worksheets.Count == len(names) >= 2
-    assert len(set(names)) == len(names)
-    assert len(xl.Workbooks) == 1
-    assert bool(xl.Workbooks) and len(list(xl.Workbooks)) == 1
+    assert len(wb.Worksheets) == wb.Worksheets.Count == len(names) == count
+    assert names == [wb.Worksheets(i).Name for i in range(1, count + 1)]
+    assert len(set(names)) == count
+    second = xl.Workbooks.Add()
+    assert [book.Name for book in xl.Workbooks] == [wb.Name, second.Name]
+    assert len(xl.Workbooks) == 2 and bool(xl.Workbooks)
+    with pytest.raises(TypeError):
+        iter(xl)
 
 
 def test_methods_flagged_by_hand(xl):
