@@ -163,6 +163,6 @@ BENCHMARK(PythonCellPuts)->ArgName("index")->Arg(kByValueMember)->Arg(kByIndex)-
 int main(int argc, char** argv) {
   return bench::RunInterleaved(
       argc, argv, 9,
-      {{"PythonCellPuts/index:0/manual_time", "CppCellPuts/index:0", "at most 1.3"},
-       {"PythonCellPuts/index:1/manual_time", "CppCellPuts/index:1", "at most 1.3"}});
+      {{"PythonCellPuts/index:0", "CppCellPuts/index:0", "at most 1.3"},
+       {"PythonCellPuts/index:1", "CppCellPuts/index:1", "at most 1.3"}});
 }
