@@ -64,7 +64,8 @@ call::Call CallOfLine(const std::string& line) {
   nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
   if (request.is_discarded() || !request.is_object() || !request.contains("path") || !request["path"].is_string())
     throw std::invalid_argument("a line is a JSON object with a \"path\" text");
-  call::Call result{call::ParsePath(request["path"].get<std::string>())};
+  call::Call result;
+  result.steps = call::ParsePath(request["path"].get<std::string>());
   if (request.contains("args")) {
     if (!request["args"].is_array()) throw std::invalid_argument("\"args\" is a JSON array");
     for (const auto& value : request["args"]) result.steps.back().arguments.push_back(value);
@@ -78,7 +79,8 @@ call::Call CallOfLine(const std::string& line) {
 }
 
 call::Call CallOfArguments(int argc, char** argv) {
-  call::Call result{call::ParsePath(argv[2])};
+  call::Call result;
+  result.steps = call::ParsePath(argv[2]);
   for (int i = 3; i < argc; ++i) {
     std::string arg = argv[i];
     std::size_t equals = 0;

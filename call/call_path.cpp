@@ -107,7 +107,8 @@ std::vector<PathStep> ParsePath(const std::string& path) {
     std::size_t start = i;
     while (i < path.size() && NameUnit(path[i])) ++i;
     if (i == start) throw std::invalid_argument("a member name is missing at " + std::to_string(start + 1) + " of \"" + path + "\"");
-    PathStep step{path.substr(start, i - start)};
+    PathStep step;
+    step.name = path.substr(start, i - start);
     if (i < path.size() && path[i] == '(') {
       std::size_t close = ClosingParenthesis(path, i);
       nlohmann::json arguments = nlohmann::json::parse("[" + path.substr(i + 1, close - i - 1) + "]", nullptr, false);
