@@ -158,8 +158,11 @@ TEST(ConversationTraceSettings, OnlyTheUsersOwnFileIsReplaced) {
     registration = {};
     EXPECT_EQ(ReadFile(target), kept);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "new"));
-    if (c.accepted) EXPECT_EQ(ReadFile(trace), "");
-    else if (c.needsRoot) EXPECT_EQ(ReadFile(trace), kept);
+    if (c.accepted) {
+      EXPECT_EQ(ReadFile(trace), "");
+    } else if (c.needsRoot) {
+      EXPECT_EQ(ReadFile(trace), kept);
+    }
     std::filesystem::remove(trace);
   }
   CoUninitialize();
