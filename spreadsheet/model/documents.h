@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_formats.h"
 #include "xls/workbook_data.h"
 
 namespace model {
@@ -29,8 +31,16 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   explicit Workbook(std::u16string name) : name_(std::move(name)) {}
 
   const std::u16string& Name() const { return name_; }
-  // A saved workbook takes the name of its file.
-  void Rename(std::u16string name) { name_ = std::move(name); }
+  // The file it was last saved to and in which format; an unsaved workbook has no file and is
+  // an Excel 97 workbook.
+  const std::filesystem::path& File() const { return file_; }
+  FileKind Kind() const { return kind_; }
+  // A saved workbook takes the name of its file and its format.
+  void SavedAs(std::filesystem::path file, FileKind kind) {
+    name_ = file.filename().u16string();
+    file_ = std::move(file);
+    kind_ = kind;
+  }
 
   const std::vector<std::shared_ptr<Sheet>>& Sheets() const { return sheets_; }
   std::shared_ptr<Sheet> ActiveSheet() const { return sheets_.at(active_); }
@@ -46,6 +56,8 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::shared_ptr<Sheet> NewSheet();
 
   std::u16string name_;
+  std::filesystem::path file_;
+  FileKind kind_ = FileKind::kExcel97;
   std::vector<std::shared_ptr<Sheet>> sheets_;
   std::size_t active_ = 0;
   int sheetsMade_ = 0;

@@ -4,11 +4,14 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "csv/sheet_csv.h"
 #include "user_name.h"
 #include "xls/save_workbook.h"
 #include "xls/utf8_text.h"
+#include "xlsx/save_xlsx.h"
 
 namespace model {
 namespace {
@@ -29,24 +32,6 @@ HRESULT CodeOf(xls::SaveError error) {
   return E_FAIL;
 }
 
-// The formats an Excel 97 workbook is written as: xlWorkbookNormal and xlExcel8.
-constexpr int32_t kWorkbookNormal = -4143;
-constexpr int32_t kExcel8 = 56;
-
-HRESULT CheckFileFormat(MemberCall& call) {
-  if (!call.Given(1)) return S_OK;
-  int32_t format = 0;
-  if (HRESULT hr = call.ReadInteger(1, format); FAILED(hr)) return hr;
-  if (format == kWorkbookNormal || format == kExcel8) return S_OK;
-  call.Raise(u"This file format is not supported.", E_NOTIMPL);
-  return call.BlameArgument(1, DISP_E_EXCEPTION);
-}
-
-std::u16string OwnFileName(const Workbook& workbook) {
-  std::u16string name = workbook.Name();
-  if (name.find(u'.') == std::u16string::npos) name += u".xls";
-  return name;
-}
 
 // Characters the application never takes in a file or folder name.
 bool ForbiddenInName(char16_t unit) {
@@ -77,38 +62,102 @@ bool InFolder(const std::filesystem::path& file, const std::filesystem::path& fo
   return !folder.empty() && std::filesystem::equivalent(file.parent_path(), folder, unknown);
 }
 
-}  // namespace
+std::u16string FormatNumberText(int32_t format) {
+  std::string digits = std::to_string(format);
+  return std::u16string(digits.begin(), digits.end());
+}
 
-HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook) {
-  if (HRESULT hr = CheckFileFormat(call); FAILED(hr)) return hr;
-  if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
+// The name a workbook is saved under without one from the client: its own file, or its name in
+// the working folder, with the extension of its format where the name has none.
+std::filesystem::path OwnFile(const Workbook& workbook, const ServerSettings& settings) {
+  if (!workbook.File().empty()) return workbook.File();
+  std::filesystem::path file = settings.workingFolder / workbook.Name();
+  if (!file.has_extension()) file += std::u16string(ExtensionOf(workbook.Kind()));
+  return file;
+}
+
+// Reads the file name, resolved against the working folder.
+HRESULT ReadFileName(MemberCall& call, const ServerSettings& settings, std::filesystem::path& file) {
   std::u16string name;
-  if (!call.Given(0)) {
-    name = OwnFileName(workbook);
-  } else if (HRESULT hr = call.ReadText(0, name); FAILED(hr)) {
-    return hr;
-  }
+  if (HRESULT hr = call.ReadText(0, name); FAILED(hr)) return hr;
   if (name.empty()) return call.Raise(u"SaveAs needs a file name.", E_INVALIDARG);
   // A zero would also end the name early for the system, which would then
   // write a file the call did not name.
   if (auto refusal = RefusalOf(name)) return call.Raise(*refusal, kApplicationError);
-  std::filesystem::path file;
   try {
     file = std::filesystem::path(name);
   } catch (const std::exception&) {
     return call.Raise(u"The file name is not valid text.", E_INVALIDARG);
   }
   if (file.is_relative()) file = settings.workingFolder / file;
-  if (InFolder(file, settings.reservedFolder))
-    return call.Raise(u"The file may not go into the folder where the server publishes itself.", kApplicationError);
+  return S_OK;
+}
+
+// The format follows FileFormat where it is given, which must then fit the extension; otherwise
+// the extension, and for a name whose extension names no format, the workbook's own format. A
+// name without an extension gets the one of its format.
+HRESULT ChooseKind(MemberCall& call, const Workbook& workbook, std::filesystem::path& file, FileKind& kind) {
+  std::u16string extension = file.extension().u16string();
+  std::optional<FileKind> named = KindOfExtension(extension);
+  kind = named.value_or(workbook.Kind());
+  if (call.Given(1)) {
+    int32_t format = 0;
+    if (HRESULT hr = call.ReadInteger(1, format); FAILED(hr)) return hr;
+    std::optional<FileKind> asked = KindOfFileFormat(format);
+    if (!asked) {
+      call.Raise(u"SaveAs does not write FileFormat " + FormatNumberText(format) +
+                 u"; it writes 56, 43 and -4143 (.xls), 51 (.xlsx), 6 and 23 (.csv).");
+      return call.BlameArgument(1, DISP_E_EXCEPTION);
+    }
+    if (named && *named != *asked) {
+      call.Raise(u"The extension \"" + extension + u"\" does not fit FileFormat " + FormatNumberText(format) +
+                 u", which is saved as \"" + std::u16string(ExtensionOf(*asked)) + u"\".");
+      return call.BlameArgument(1, DISP_E_EXCEPTION);
+    }
+    kind = *asked;
+  }
+  if (extension.empty()) file += std::u16string(ExtensionOf(kind));
+  return S_OK;
+}
+
+xls::SaveResult Write(const Workbook& workbook, const std::filesystem::path& file, FileKind kind) {
   xls::WorkbookView contents = workbook.Contents();
   contents.properties.application = kApplicationName;
   contents.properties.author = CurrentUserName();
   contents.properties.saved = std::chrono::system_clock::now();
-  xls::SaveResult saved = xls::SaveWorkbook(contents, file);
+  switch (kind) {
+    case FileKind::kExcel97: return xls::SaveWorkbook(contents, file);
+    case FileKind::kOpenXml: return xlsx::SaveWorkbookAsXlsx(contents, file);
+    case FileKind::kCsv: return csv::SaveSheetAsCsv(workbook.ActiveSheet()->data, file);
+  }
+  return {xls::SaveError::kInvalidData, "cannot save '" + file.string() + "': unknown format"};
+}
+
+HRESULT SaveTo(MemberCall& call, const ServerSettings& settings, Workbook& workbook, const std::filesystem::path& file,
+               FileKind kind) {
+  if (InFolder(file, settings.reservedFolder))
+    return call.Raise(u"The file may not go into the folder where the server publishes itself.", kApplicationError);
+  xls::SaveResult saved = Write(workbook, file, kind);
   if (!saved.ok()) return call.Raise(xls::Utf16FromUtf8(saved.message), CodeOf(saved.error));
-  workbook.Rename(file.filename().u16string());
+  workbook.SavedAs(file, kind);
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook) {
+  if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
+  std::filesystem::path file = OwnFile(workbook, settings);
+  if (call.Given(0)) {
+    if (HRESULT hr = ReadFileName(call, settings, file); FAILED(hr)) return hr;
+  }
+  FileKind kind;
+  if (HRESULT hr = ChooseKind(call, workbook, file, kind); FAILED(hr)) return hr;
+  return SaveTo(call, settings, workbook, file, kind);
+}
+
+HRESULT SaveWorkbook(MemberCall& call, const ServerSettings& settings, Workbook& workbook) {
+  return SaveTo(call, settings, workbook, OwnFile(workbook, settings), workbook.Kind());
 }
 
 }  // namespace model

@@ -1,5 +1,5 @@
-// SaveAs: the workbook written as an Excel 97 file under the name the client
-// gives, resolved against the working folder.
+// SaveAs and Save: the workbook written as an Excel 97 file, an .xlsx file or its active sheet as
+// a CSV file, under the name the client gives, resolved against the working folder.
 #pragma once
 
 #include "documents.h"
@@ -19,11 +19,16 @@ inline constexpr Parameter kSheetSaveAsParameters[] = {
     Optional("ReadOnlyRecommended"), Optional("CreateBackup"), Optional("AddToMru"), Optional("TextCodepage"),
     Optional("TextVisualLayout"), Optional("Local")};
 
-// Reads the file name from the call's first argument; without one the
-// workbook is saved under its own name (an Excel 97 file). The second
-// argument, the file format, may only name an Excel 97 workbook. A failed
-// save raises an exception naming the file and the cause and leaves any old
-// file as it was; a saved workbook takes the file's name.
+// Reads the file name from the call's first argument; without one the workbook is saved under
+// its own name. The second argument, the FileFormat, chooses the format and must fit the
+// extension; without it the extension does. A FileFormat that does not fit or is not written
+// raises the application's error and writes nothing. A failed save raises an exception naming
+// the file and the cause and leaves any old file as it was; a saved workbook takes the file's
+// name and format.
 HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook);
+
+// Save: the workbook written to its own file in its own format; one never saved goes to the
+// working folder under its name, as an Excel 97 file.
+HRESULT SaveWorkbook(MemberCall& call, const ServerSettings& settings, Workbook& workbook);
 
 }  // namespace model

@@ -11,6 +11,7 @@ namespace {
 constexpr Member<WorkbookObject> kTable[] = {
     {{"Worksheets", 0x1EE, kGet, {}, VT_DISPATCH}, &WorkbookObject::GetWorksheets},
     {{"SaveAs", 0x11C, kMethod, kWorkbookSaveAsParameters, VT_EMPTY}, &WorkbookObject::SaveAs},
+    {{"Save", 0x11B, kMethod, {}, VT_EMPTY}, &WorkbookObject::Save},
     {{"PrintPreview", 0x119, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorkbookObject::PrintPreview},
     {{"Close", 0x115, kMethod, kCloseParameters, VT_EMPTY}, &WorkbookObject::Close},
     {{"Name", 0x6E, kGet, {}, VT_BSTR}, &WorkbookObject::GetName},
@@ -30,6 +31,12 @@ HRESULT WorkbookObject::SaveAs(MemberCall& call) {
   auto workbook = workbook_.Lock();
   if (!workbook) return call.Raise(kClosedDocument);
   return SaveWorkbookAs(call, Application().server->settings, *workbook);
+}
+
+HRESULT WorkbookObject::Save(MemberCall& call) {
+  auto workbook = workbook_.Lock();
+  if (!workbook) return call.Raise(kClosedDocument);
+  return SaveWorkbook(call, Application().server->settings, *workbook);
 }
 
 // The whole workbook goes to the preview, sheet by sheet.

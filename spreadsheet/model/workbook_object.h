@@ -1,4 +1,4 @@
-// Workbook: its worksheets, SaveAs, PrintPreview, Close and Name.
+// Workbook: its worksheets, SaveAs, Save, PrintPreview, Close and Name.
 #pragma once
 
 #include "dispatch_object.h"
@@ -16,6 +16,7 @@ class WorkbookObject final : public DispatchObject<WorkbookObject> {
 
   HRESULT GetWorksheets(MemberCall& call);
   HRESULT SaveAs(MemberCall& call);
+  HRESULT Save(MemberCall& call);
   HRESULT PrintPreview(MemberCall& call);
   HRESULT Close(MemberCall& call);
   HRESULT GetName(MemberCall& call);

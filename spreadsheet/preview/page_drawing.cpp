@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "general_number_text.h"
+#include "celltext/general_number_text.h"
 #include "page_setup.h"
 #include "xls/utf8_text.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 // Room between a cell's edge and its text: 2 pixels at 96 dots per inch.
 constexpr double kCellPadding = 1.5;
-// The most characters the General format shows in a column of default width.
-constexpr int kGeneralMaxCharacters = 11;
+using celltext::GeneralNumberText;
+using celltext::kGeneralMaxCharacters;
 
 enum class Alignment { kLeft, kCentre, kRight };
 

@@ -43,8 +43,6 @@ void WriteBof(ByteBuffer& out, SubstreamKind kind) {
 // EOF: ends a substream, no fields.
 void WriteEof(ByteBuffer& out) { EndRecord(out, BeginRecord(out, 0x000A)); }
 
-double StorableNumber(double value) { return std::fpclassify(value) == FP_NORMAL ? value : 0.0; }
-
 void WriteShortRecord(ByteBuffer& out, ShortRecord type, std::uint16_t value) {
   std::size_t start = BeginRecord(out, static_cast<std::uint16_t>(type));
   out.U16(value);

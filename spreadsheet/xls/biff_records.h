@@ -71,9 +71,6 @@ inline constexpr std::uint16_t kIndexRecord = 0x020B;
 inline constexpr std::size_t kRowRecordBytes = 20;  // header included
 inline constexpr std::size_t kRowsPerBlock = 32;    // rows of one Row/DBCell block
 
-// A double as the file may hold it: -0 and denormals, which the format does not allow, become +0.
-double StorableNumber(double value);
-
 void WriteBof(ByteBuffer& out, SubstreamKind kind);
 void WriteEof(ByteBuffer& out);
 void WriteShortRecord(ByteBuffer& out, ShortRecord type, std::uint16_t value);

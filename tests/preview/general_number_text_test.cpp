@@ -1,11 +1,11 @@
-#include "general_number_text.h"
+#include "celltext/general_number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace preview {
+namespace celltext {
 namespace {
 
 struct GeneralCase {
@@ -72,4 +72,4 @@ TEST(GeneralNumberText, NeverExceedsItsRoom) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace celltext

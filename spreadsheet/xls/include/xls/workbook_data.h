@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,10 @@ inline constexpr std::size_t kMaxSheetNameUnits = 31;    // UTF-16 code units in
 // What one cell holds. An empty cell is simply left out of the sheet;
 // std::monostate is accepted too and written as nothing.
 using CellValue = std::variant<std::monostate, double, std::u16string, bool>;
+
+// A number as workbook files hold it: -0 and denormals, which the application never keeps and
+// the Excel 97 format does not allow, become +0.
+inline double StorableNumber(double value) { return std::fpclassify(value) == FP_NORMAL ? value : 0.0; }
 
 // A cell position, zero-based; ordered row by row, as the file stores cells.
 struct CellRef {

@@ -1,11 +1,11 @@
-#include "general_number_text.h"
+#include "celltext/general_number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace preview {
+namespace celltext {
 namespace {
 
 // A positive number as significant digits d1 d2 d3 ... standing for
@@ -112,4 +112,4 @@ std::string GeneralNumberText(double value, int maxCharacters) {
   return text.empty() ? text : sign + text;
 }
 
-}  // namespace preview
+}  // namespace celltext

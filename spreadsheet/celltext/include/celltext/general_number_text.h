@@ -1,8 +1,13 @@
+// The text a number shows in the General format, shared by the print preview
+// and the CSV writer so that both give the same text.
 #pragma once
 
 #include <string>
 
-namespace preview {
+namespace celltext {
+
+// The most characters the General format shows in a column of default width.
+inline constexpr int kGeneralMaxCharacters = 11;
 
 // The text a number shows in the General format when at most maxCharacters
 // characters fit: plain decimals while the integer part fits and the number is
@@ -11,4 +16,4 @@ namespace preview {
 // maxCharacters; a value that is no finite number shows "#NUM!".
 std::string GeneralNumberText(double value, int maxCharacters);
 
-}  // namespace preview
+}  // namespace celltext

@@ -1,0 +1,104 @@
+#include "xlsx/save_xlsx.h"
+
+#include <xlsxwriter.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "xls/atomic_file.h"
+#include "xls/utf8_text.h"
+
+namespace xlsx {
+namespace {
+
+std::atomic<unsigned> temporary_counter{0};
+
+// libxlsxwriter writes only to a file of its own naming; it goes to the temporary folder and
+// takes the target's place through the same atomic replacement as every other save.
+class ScratchFile {
+ public:
+  ScratchFile()
+      : path_(std::filesystem::temp_directory_path() /
+              ("xlfill-" + std::to_string(getpid()) + "-" + std::to_string(temporary_counter++) + ".xlsx")) {}
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Owns the workbook until it is closed, so that an error on the way frees it.
+struct OpenWorkbook {
+  lxw_workbook* book;
+  ~OpenWorkbook() {
+    if (book) workbook_close(book);
+  }
+  lxw_error Close() { return workbook_close(std::exchange(book, nullptr)); }
+};
+
+lxw_error WriteCell(lxw_worksheet* sheet, const xls::CellRef& ref, const xls::CellValue& value) {
+  if (const double* number = std::get_if<double>(&value))
+    return worksheet_write_number(sheet, ref.row, ref.column, xls::StorableNumber(*number), nullptr);
+  if (const bool* boolean = std::get_if<bool>(&value))
+    return worksheet_write_boolean(sheet, ref.row, ref.column, *boolean, nullptr);
+  if (const std::u16string* text = std::get_if<std::u16string>(&value)) {
+    if (text->size() > xls::kMaxTextUnits) return LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
+    return worksheet_write_string(sheet, ref.row, ref.column, xls::Utf8FromUtf16(*text).c_str(), nullptr);
+  }
+  return LXW_NO_ERROR;
+}
+
+}  // namespace
+
+bool Available() { return true; }
+
+xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std::filesystem::path& path) {
+  auto failure = [&](xls::SaveError error, const std::string& why) {
+    return xls::SaveResult{error, "cannot save '" + path.string() + "': " + why};
+  };
+  try {
+    ScratchFile scratch;
+    OpenWorkbook book{workbook_new(scratch.path().string().c_str())};
+    if (!book.book) return failure(xls::SaveError::kOutOfMemory, "cannot start the workbook");
+    std::string author = xls::Utf8FromUtf16(workbook.properties.author);
+    lxw_doc_properties properties{};
+    properties.author = author.data();
+    properties.created = std::chrono::system_clock::to_time_t(workbook.properties.created);
+    workbook_set_properties(book.book, &properties);
+    for (const xls::SheetData* sheet : workbook.sheets) {
+      std::string name = xls::Utf8FromUtf16(sheet->name);
+      lxw_worksheet* written = workbook_add_worksheet(book.book, name.c_str());
+      if (!written) return failure(xls::SaveError::kInvalidData, "the sheet name '" + name + "' is not allowed");
+      for (const auto& [ref, value] : sheet->cells) {
+        if (lxw_error error = WriteCell(written, ref, value); error != LXW_NO_ERROR)
+          return failure(xls::SaveError::kInvalidData, "sheet '" + name + "': " + lxw_strerror(error));
+      }
+    }
+    if (lxw_error error = book.Close(); error != LXW_NO_ERROR)
+      return failure(xls::SaveError::kIoError, std::string("cannot write the temporary file: ") + lxw_strerror(error));
+    std::ifstream in(scratch.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) return failure(xls::SaveError::kIoError, "cannot read the temporary file back");
+    return xls::ReplaceFileAtomically(path, bytes);
+  } catch (const std::bad_alloc&) {
+    return failure(xls::SaveError::kOutOfMemory, "out of memory");
+  } catch (const std::filesystem::filesystem_error& error) {
+    return failure(xls::SaveError::kIoError, error.what());
+  }
+}
+
+}  // namespace xlsx
