@@ -71,7 +71,10 @@ std::string ExponentText(int exponent) {
 
 std::string ScientificText(const SignificantDigits& number) {
   std::string mantissa = number.digits.substr(0, 1);
-  if (number.digits.size() > 1) mantissa += "." + number.digits.substr(1);
+  if (number.digits.size() > 1) {
+    mantissa += '.';
+    mantissa.append(number.digits, 1);
+  }
   return mantissa + ExponentText(number.exponent);
 }
 

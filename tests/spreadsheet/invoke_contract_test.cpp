@@ -112,7 +112,7 @@ std::vector<MalformedCall> MalformedCalls(ValuePool& pool) {
       {"WorkbooksAddFromATemplate", Target::kWorkbooks, kAdd, DISPATCH_METHOD, {text}, {}, DISP_E_EXCEPTION, 0u},
       {"CloseThatSavesTheChanges", Target::kWorkbook, kClose, DISPATCH_METHOD, {keep(Value::Boolean(true))}, {},
        DISP_E_EXCEPTION, 0u},
-      {"SaveAsInAnotherFormat", Target::kWorkbook, kSaveAs, DISPATCH_METHOD, {keep(Value::Integer(51)), text}, {},
+      {"SaveAsInAFormatNotOffered", Target::kWorkbook, kSaveAs, DISPATCH_METHOD, {keep(Value::Integer(52)), text}, {},
        DISP_E_EXCEPTION, 0u},
   };
 }
