@@ -17,12 +17,12 @@ RPC_E_DISCONNECTED = -2147417848
 def test_exception_from_the_server(xl, folder):
     wb = xl.Workbooks.Add()
     with pytest.raises(xlfill.com_error) as caught:
-        wb.SaveAs("r.xlsx", FileFormat=51)
+        wb.SaveAs("r.xlsm", FileFormat=52)
     error = caught.value
     assert (error.hresult, error.strerror) == (DISP_E_EXCEPTION, "Exception occurred.")
-    assert error.excepinfo == (0, "Microsoft Excel", "This file format is not supported.", None, 0, E_NOTIMPL)
+    assert error.excepinfo == (0, "Microsoft Excel", "SaveAs does not write FileFormat 52; it writes 56, 43 and -4143 (.xls), 51 (.xlsx), 6 and 23 (.csv).", None, 0, -2146827284)
     assert error.args == (error.hresult, error.strerror, error.excepinfo, error.argerror)
-    assert not (folder / "r.xlsx").exists()
+    assert not (folder / "r.xlsm").exists()
 
 
 def test_unknown_names(xl):

@@ -51,7 +51,7 @@ def test_json_lines_apply_in_order_and_stop_at_the_first_failure(running):
         {"path": "ActiveWorkbook.Worksheets(1).Cells(1,1).Value"},
         {"path": "Workbooks.Count"},
         {"path": "ActiveWorkbook.SaveAs", "args": ["lines.xls"], "named": {"FileFormat": 56}},
-        {"path": "ActiveWorkbook.SaveAs", "args": ["lines.xlsx"], "named": {"FileFormat": 51}},
+        {"path": "ActiveWorkbook.SaveAs", "args": ["lines.xlsm"], "named": {"FileFormat": 52}},
         {"path": "ActiveWorkbook.Worksheets(1).Cells(3,1).Value", "put": "never"},
     ]
     done = run("--json", "Excel.Application", lines="".join(json.dumps(c) + "\n" for c in calls))
@@ -59,7 +59,7 @@ def test_json_lines_apply_in_order_and_stop_at_the_first_failure(running):
     assert [json.loads(line) for line in done.stdout.splitlines()] == [
         {"result": {"object": True}}, {"result": None}, {"result": None}, {"result": 2.5}, {"result": 1},
         {"result": None}]
-    assert done.stderr == "xlfill-call: line 7: SaveAs: 0x80020009 Microsoft Excel: This file format is not supported.\n"
+    assert done.stderr == "xlfill-call: line 7: SaveAs: 0x80020009 Microsoft Excel: SaveAs does not write FileFormat 52; it writes 56, 43 and -4143 (.xls), 51 (.xlsx), 6 and 23 (.csv).\n"
     sheet = xlrd.open_workbook(str(running / "lines.xls")).sheet_by_index(0)
     assert (sheet.cell_value(0, 0), sheet.cell(1, 0).ctype, sheet.nrows) == (2.5, xlrd.XL_CELL_BOOLEAN, 2)
     assert run("Excel.Application", "ActiveWorkbook.Worksheets(1).Cells(3,1).Value").stdout == '{"result":null}\n'
