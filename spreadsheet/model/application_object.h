@@ -12,6 +12,7 @@ class ApplicationObject final : public DispatchObject<ApplicationObject> {
       : DispatchObject(std::move(application)) {}
 
   static const std::span<const Member<ApplicationObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Application";
   std::u16string TraceName() const { return u"Application"; }
 
   HRESULT GetVisible(MemberCall& call);

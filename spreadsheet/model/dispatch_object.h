@@ -1,7 +1,8 @@
 // The IUnknown and IDispatch of every automation object of the server. An
-// object names its member table (`kMembers`) and its trace name
-// (`TraceName()`); names and calls are resolved in the table, and a member's
-// handler runs once the call has passed the contract checks.
+// object names its member table (`kMembers`), its type (`kTypeName`, what
+// its type information is called) and its trace name (`TraceName()`); names,
+// calls and type information come from the table, and a member's handler
+// runs once the call has passed the contract checks.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "member_table.h"
 #include "model/com_ptr.h"
 #include "server_context.h"
+#include "type_information.h"
 
 namespace model {
 
@@ -57,14 +59,15 @@ class DispatchObject : public IDispatch {
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (count == nullptr) return E_POINTER;
-    *count = 0;
+    *count = 1;
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
     if (info == nullptr) return E_POINTER;
     *info = nullptr;
-    return DISP_E_BADINDEX;
+    if (index != 0) return DISP_E_BADINDEX;
+    return MakeTypeInformation(MemberShapes::Of(Object::kMembers), Object::kTypeName, locale, info);
   }
 
   // The first name is a member's, the others its parameters'.

@@ -31,6 +31,7 @@ class RangeObject final : public DispatchObject<RangeObject> {
       : DispatchObject(std::move(application)), sheet_(sheet), area_(area) {}
 
   static const std::span<const Member<RangeObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Range";
   // "Range Sheet4" for a sheet's Cells, "Range Sheet4!B7" for one cell.
   std::u16string TraceName() const;
 

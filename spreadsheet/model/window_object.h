@@ -12,6 +12,7 @@ class WindowObject final : public DispatchObject<WindowObject> {
       : DispatchObject(std::move(application)), workbook_(workbook) {}
 
   static const std::span<const Member<WindowObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Window";
   std::u16string TraceName() const { return u"Window " + workbook_.Name(); }
 
   HRESULT Close(MemberCall& call);

@@ -12,6 +12,7 @@ class WorkbookObject final : public DispatchObject<WorkbookObject> {
       : DispatchObject(std::move(application)), workbook_(workbook) {}
 
   static const std::span<const Member<WorkbookObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Workbook";
   std::u16string TraceName() const { return u"Workbook " + workbook_.Name(); }
 
   HRESULT GetWorksheets(MemberCall& call);

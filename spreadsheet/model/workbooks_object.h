@@ -11,6 +11,7 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
       : DispatchObject(std::move(application)) {}
 
   static const std::span<const Member<WorkbooksObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Workbooks";
   std::u16string TraceName() const { return u"Workbooks"; }
 
   HRESULT Add(MemberCall& call);

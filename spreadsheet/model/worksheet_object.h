@@ -12,6 +12,7 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
       : DispatchObject(std::move(application)), sheet_(sheet) {}
 
   static const std::span<const Member<WorksheetObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Worksheet";
   std::u16string TraceName() const { return u"Worksheet " + sheet_.Name(); }
 
   HRESULT GetCells(MemberCall& call);

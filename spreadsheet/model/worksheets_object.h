@@ -12,6 +12,7 @@ class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
       : DispatchObject(std::move(application)), workbook_(workbook) {}
 
   static const std::span<const Member<WorksheetsObject>> kMembers;
+  static constexpr const char16_t* kTypeName = u"Worksheets";
   std::u16string TraceName() const { return u"Worksheets " + workbook_.Name(); }
 
   HRESULT Add(MemberCall& call);
