@@ -438,6 +438,9 @@ struct ITypeInfo : IUnknown {
   virtual void STDMETHODCALLTYPE ReleaseTypeAttr(TYPEATTR* pTypeAttr) = 0;
   virtual void STDMETHODCALLTYPE ReleaseFuncDesc(FUNCDESC* pFuncDesc) = 0;
   virtual void STDMETHODCALLTYPE ReleaseVarDesc(VARDESC* pVarDesc) = 0;
+
+ protected:
+  ~ITypeInfo() = default;
 };
 
 // What CreateDispTypeInfo is given: one entry per member.

@@ -265,8 +265,8 @@ extern "C" HRESULT CreateDispTypeInfo(INTERFACEDATA* description, LCID locale, I
       }
       data->functions.push_back(std::move(function));
     }
-    auto interface = platform::ComRef<ITypeInfo>::Adopt(new DispTypeInfo(data, {}));
-    *info = new DispTypeInfo(std::move(data), std::move(interface));
+    auto members = platform::ComRef<ITypeInfo>::Adopt(new DispTypeInfo(data, {}));
+    *info = new DispTypeInfo(std::move(data), std::move(members));
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
