@@ -57,7 +57,12 @@ class InterfaceDescription {
 };
 
 // The interface CreateDispTypeInfo describes, as the object's own type.
+// Windows declares its interfaces without a destructor; an object ends in
+// its own Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ObjectTypeInfo final : public ITypeInfo {
+#pragma GCC diagnostic pop
  public:
   ObjectTypeInfo(ComPtr<ITypeInfo> members, std::unique_ptr<InterfaceDescription> description,
                  const MemberShapes& shapes, const char16_t* typeName)
