@@ -1,0 +1,153 @@
+#include "local_server.h"
+
+#include <chrono>
+#include <functional>
+
+#include <windows.h>
+
+#include "model/com_ptr.h"
+#include "server_report.h"
+
+namespace windows {
+namespace {
+
+// How long a server started by COM waits for its first client before it
+// gives up: the client that started it may have gone.
+constexpr auto kFirstClientBound = std::chrono::seconds(30);
+// How often the bound is looked at while no call arrives.
+constexpr UINT kCheckIntervalMilliseconds = 500;
+
+// Runs the message loop, through which COM delivers calls, until `finished`
+// holds. `changed` runs first whenever the server's lifetime changes (Quit,
+// or the last outside reference gone); `finished` is checked then and on a
+// timer.
+void ServeUntil(model::ServerLifetime& lifetime, const std::function<bool()>& finished,
+                const std::function<void()>& changed = [] {}) {
+  if (finished()) return;
+  lifetime.SetListener([&] {
+    changed();
+    if (finished()) PostQuitMessage(0);
+  });
+  UINT_PTR timer = SetTimer(nullptr, 0, kCheckIntervalMilliseconds, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_TIMER && message.hwnd == nullptr && finished()) break;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  KillTimer(nullptr, timer);
+  lifetime.SetListener(nullptr);
+}
+
+// The class object COM hands out when it started this process: the model's,
+// with the first Application it makes put in the running object table.
+class RunningInstanceFactory final : public IClassFactory {
+ public:
+  explicit RunningInstanceFactory(ComPtr<IClassFactory> inner) : inner_(std::move(inner)) {}
+  RunningInstanceFactory(const RunningInstanceFactory&) = delete;
+  RunningInstanceFactory& operator=(const RunningInstanceFactory&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+      AddRef();
+      *object = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    HRESULT hr = inner_->CreateInstance(outer, riid, object);
+    if (SUCCEEDED(hr) && !registered_ && !withdrawn_) {
+      // Weak: a registration of its own would keep the Application, and the
+      // process, alive after its last client has gone.
+      registered_ = SUCCEEDED(RegisterActiveObject(static_cast<IUnknown*>(*object), model::kApplicationClassId,
+                                                   ACTIVEOBJECT_WEAK, &cookie_));
+    }
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override { return inner_->LockServer(lock); }
+
+  // After Quit no new client may attach to this instance.
+  void Withdraw() {
+    withdrawn_ = true;
+    if (registered_) RevokeActiveObject(cookie_, nullptr);
+    registered_ = false;
+  }
+
+ private:
+  ~RunningInstanceFactory() { Withdraw(); }
+
+  ComPtr<IClassFactory> inner_;
+  ULONG references_ = 1;
+  bool registered_ = false;
+  bool withdrawn_ = false;
+  DWORD cookie_ = 0;
+};
+
+}  // namespace
+
+int ServeEmbedding(const model::SpreadsheetServer& server) {
+  auto factory = ComPtr<RunningInstanceFactory>::Adopt(new RunningInstanceFactory(server.classObject));
+  DWORD cookie = 0;
+  if (FAILED(CoRegisterClassObject(model::kApplicationClassId, factory.Get(), CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE,
+                                   &cookie))) {
+    ReportError("cannot offer Excel.Application.8 to other processes");
+    return 1;
+  }
+  model::ServerLifetime& lifetime = *server.lifetime;
+  bool served = false;  // a client came: the lifetime changes only once one has
+  auto started = std::chrono::steady_clock::now();
+  ServeUntil(
+      lifetime,
+      [&] {
+        if (lifetime.OutsideReferences() > 0) return false;
+        return served || std::chrono::steady_clock::now() - started > kFirstClientBound;
+      },
+      [&] {
+        served = true;
+        if (lifetime.QuitCalled()) factory->Withdraw();
+      });
+  factory->Withdraw();
+  CoRevokeClassObject(cookie);
+  return 0;
+}
+
+int ServeRunningInstance(const model::SpreadsheetServer& server) {
+  IUnknown* running = nullptr;
+  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, &running))) {
+    running->Release();
+    ReportError("Excel.Application.8 is already running");
+    return 1;
+  }
+  void* created = nullptr;
+  if (FAILED(server.classObject->CreateInstance(nullptr, IID_IDispatch, &created))) {
+    ReportError("cannot create the Application");
+    return 1;
+  }
+  auto application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
+  DWORD cookie = 0;
+  if (FAILED(RegisterActiveObject(application.Get(), model::kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
+    ReportError("cannot register as the running Excel.Application.8");
+    return 1;
+  }
+  model::ServerLifetime& lifetime = *server.lifetime;
+  ServeUntil(lifetime, [&] { return lifetime.QuitCalled(); });
+  RevokeActiveObject(cookie, nullptr);
+  application.Reset();
+  ServeUntil(lifetime, [&] { return lifetime.OutsideReferences() == 0; });
+  return 0;
+}
+
+}  // namespace windows
