@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <windows.h>
 
@@ -39,45 +40,20 @@ void ServeUntil(model::ServerLifetime& lifetime, const std::function<bool()>& fi
   lifetime.SetListener(nullptr);
 }
 
-// The class object COM hands out when it started this process: the model's,
-// with the first Application it makes put in the running object table.
-class RunningInstanceFactory final : public IClassFactory {
+// The first Application that a server started by COM makes is the running
+// instance, weakly: a registration of its own would keep it, and the
+// process, alive after its last client has gone.
+class RunningInstance {
  public:
-  explicit RunningInstanceFactory(ComPtr<IClassFactory> inner) : inner_(std::move(inner)) {}
-  RunningInstanceFactory(const RunningInstanceFactory&) = delete;
-  RunningInstanceFactory& operator=(const RunningInstanceFactory&) = delete;
+  RunningInstance() = default;
+  RunningInstance(const RunningInstance&) = delete;
+  RunningInstance& operator=(const RunningInstance&) = delete;
+  ~RunningInstance() { Withdraw(); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      AddRef();
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+  void Publish(IDispatch* application) {
+    if (registered_ || withdrawn_) return;
+    registered_ = SUCCEEDED(RegisterActiveObject(application, model::kApplicationClassId, ACTIVEOBJECT_WEAK, &cookie_));
   }
-
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    HRESULT hr = inner_->CreateInstance(outer, riid, object);
-    if (SUCCEEDED(hr) && !registered_ && !withdrawn_) {
-      // Weak: a registration of its own would keep the Application, and the
-      // process, alive after its last client has gone.
-      registered_ = SUCCEEDED(RegisterActiveObject(static_cast<IUnknown*>(*object), model::kApplicationClassId,
-                                                   ACTIVEOBJECT_WEAK, &cookie_));
-    }
-    return hr;
-  }
-
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override { return inner_->LockServer(lock); }
 
   // After Quit no new client may attach to this instance.
   void Withdraw() {
@@ -87,26 +63,33 @@ class RunningInstanceFactory final : public IClassFactory {
   }
 
  private:
-  ~RunningInstanceFactory() { Withdraw(); }
-
-  ComPtr<IClassFactory> inner_;
-  ULONG references_ = 1;
   bool registered_ = false;
   bool withdrawn_ = false;
   DWORD cookie_ = 0;
 };
 
+// The server, or null after saying why it could not be made.
+std::optional<model::SpreadsheetServer> MakeServer(const model::ServerSettings& settings) {
+  model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
+  if (server.classObject) return server;
+  ReportError(server.error);
+  return std::nullopt;
+}
+
 }  // namespace
 
-int ServeEmbedding(const model::SpreadsheetServer& server) {
-  auto factory = ComPtr<RunningInstanceFactory>::Adopt(new RunningInstanceFactory(server.classObject));
+int ServeEmbedding(model::ServerSettings settings) {
+  RunningInstance running;
+  settings.applicationCreated = [&running](IDispatch* application) { running.Publish(application); };
+  std::optional<model::SpreadsheetServer> server = MakeServer(settings);
+  if (!server) return 1;
   DWORD cookie = 0;
-  if (FAILED(CoRegisterClassObject(model::kApplicationClassId, factory.Get(), CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE,
-                                   &cookie))) {
+  if (FAILED(CoRegisterClassObject(model::kApplicationClassId, server->classObject.Get(), CLSCTX_LOCAL_SERVER,
+                                   REGCLS_SINGLEUSE, &cookie))) {
     ReportError("cannot offer Excel.Application.8 to other processes");
     return 1;
   }
-  model::ServerLifetime& lifetime = *server.lifetime;
+  model::ServerLifetime& lifetime = *server->lifetime;
   bool served = false;  // a client came: the lifetime changes only once one has
   auto started = std::chrono::steady_clock::now();
   ServeUntil(
@@ -117,22 +100,24 @@ int ServeEmbedding(const model::SpreadsheetServer& server) {
       },
       [&] {
         served = true;
-        if (lifetime.QuitCalled()) factory->Withdraw();
+        if (lifetime.QuitCalled()) running.Withdraw();
       });
-  factory->Withdraw();
+  running.Withdraw();
   CoRevokeClassObject(cookie);
   return 0;
 }
 
-int ServeRunningInstance(const model::SpreadsheetServer& server) {
+int ServeRunningInstance(const model::ServerSettings& settings) {
   IUnknown* running = nullptr;
   if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, &running))) {
     running->Release();
     ReportError("Excel.Application.8 is already running");
     return 1;
   }
+  std::optional<model::SpreadsheetServer> server = MakeServer(settings);
+  if (!server) return 1;
   void* created = nullptr;
-  if (FAILED(server.classObject->CreateInstance(nullptr, IID_IDispatch, &created))) {
+  if (FAILED(server->classObject->CreateInstance(nullptr, IID_IDispatch, &created))) {
     ReportError("cannot create the Application");
     return 1;
   }
@@ -142,7 +127,7 @@ int ServeRunningInstance(const model::SpreadsheetServer& server) {
     ReportError("cannot register as the running Excel.Application.8");
     return 1;
   }
-  model::ServerLifetime& lifetime = *server.lifetime;
+  model::ServerLifetime& lifetime = *server->lifetime;
   ServeUntil(lifetime, [&] { return lifetime.QuitCalled(); });
   RevokeActiveObject(cookie, nullptr);
   application.Reset();

@@ -13,12 +13,14 @@ namespace windows {
 // of its own. The first Application it makes is the running instance, weakly:
 // the table does not keep it alive. The process ends when no client holds a
 // reference any more (after the first client came, or after Quit), or when
-// no client came within the first-client bound. Gives the exit code.
-int ServeEmbedding(const model::SpreadsheetServer& server);
+// no client came within the first-client bound.
+int ServeEmbedding(model::ServerSettings settings);
 
 // Started by a user: its own Application is the running instance until a
 // client calls Quit; the process then ends once no client holds a reference.
 // Refuses (exit code 1) when the class is running already.
-int ServeRunningInstance(const model::SpreadsheetServer& server);
+//
+// Both give the exit code; a server that cannot be made says why and gives 1.
+int ServeRunningInstance(const model::ServerSettings& settings);
 
 }  // namespace windows

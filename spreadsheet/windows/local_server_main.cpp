@@ -23,17 +23,12 @@ int Register(ServerCommand command) {
 }
 
 int Serve(ServerCommand command) {
-  model::SpreadsheetServer server = model::CreateSpreadsheetServer(SettingsFromEnvironment());
-  if (!server.classObject) {
-    ReportError(server.error);
-    return 1;
-  }
   if (FAILED(CoInitialize(nullptr))) {
     ReportError("cannot enter a COM apartment");
     return 1;
   }
-  int status = command == ServerCommand::kEmbedding ? ServeEmbedding(server) : ServeRunningInstance(server);
-  server = {};
+  int status = command == ServerCommand::kEmbedding ? ServeEmbedding(SettingsFromEnvironment())
+                                                    : ServeRunningInstance(SettingsFromEnvironment());
   CoUninitialize();
   return status;
 }
