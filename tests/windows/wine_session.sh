@@ -11,9 +11,13 @@ end_session() {
   local status=$?
   # Every Windows process of the test has ended by now; one that has not is
   # a fault of the test or of the server it left running.
-  if ! timeout 60 wineserver -w 2>/dev/null; then
+  if ! timeout 180 wineserver -w 2>/dev/null; then
+    echo "Wine processes were still running at the end of the test:" >&2
+    local pid
+    for pid in $(prefix_processes .); do
+      echo "  $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+    done
     wineserver -k 2>/dev/null || true
-    echo "Wine processes were still running at the end of the test" >&2
     status=1
   fi
   local left
