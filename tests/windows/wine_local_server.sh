@@ -63,7 +63,9 @@ run_windows "$session/program" "$bin/fill_workbook.exe" &
 program=$!
 while kill -0 "$program" 2>/dev/null; do
   now="$(prefix_processes "$server_exe")"
-  [[ "$now" == "$servers" || -z "$now" ]] || fail "the program started a second server: $now, besides $servers"
+  [[ "$now" == "$servers" || -z "$now" ]] ||
+    fail "the program started a second server besides $servers:"$'\n'"$(for pid in $now; do
+      echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"; done)"
   sleep 0.05
 done
 wait "$program"
