@@ -217,7 +217,7 @@ TEST(ClassRegistry, OnlyAFileNobodyElseCouldWriteIsRead) {
     if (c.needsRoot && geteuid() != 0) continue;
     platform_test::TemporaryFolder folder;
     setenv("XLFILL_COM_CLASSES", c.make(folder.path()).c_str(), 1);
-    EXPECT_EQ(platform::LoadClassRegistry().size(), c.trusted ? 1u : 0u);
+    EXPECT_EQ(platform::LoadClassRegistry().classes.size(), c.trusted ? 1u : 0u);
     unsetenv("XLFILL_COM_CLASSES");
   }
 }
