@@ -1,35 +1,42 @@
 #!/usr/bin/env bash
-# Registers the spreadsheet server's COM DLL in a Wine prefix as
-# "Excel.Application.8": the ProgID names the CLSID, and the CLSID names the
-# DLL as its in-process server of the apartment threading model.
-# Usage: tools/wine-register.sh <prefix folder> <spreadsheet_server.dll>
+# Registers the spreadsheet server in a Wine prefix the way Windows servers
+# register: the DLL through regsvr32 (its DllRegisterServer), the executable
+# through its own /RegServer. Either names the class under
+# "Excel.Application.8" and "Excel.Application"; with --unregister each takes
+# its registration back (regsvr32 /u, /UnregServer), and the class goes with
+# the last one.
+# Usage: tools/wine-register.sh [--unregister] <prefix folder> <spreadsheet_server.dll|.exe>...
 set -euo pipefail
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 <prefix folder> <spreadsheet_server.dll>" >&2
+unregister=false
+if [[ "${1:-}" == --unregister ]]; then
+  unregister=true
+  shift
+fi
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 [--unregister] <prefix folder> <spreadsheet_server.dll|.exe>..." >&2
   exit 2
 fi
-if [[ ! -f "$2" ]]; then
-  echo "$0: no such DLL: $2" >&2
-  exit 1
-fi
 export WINEPREFIX="$(cd "$1" && pwd)"
-export WINEDEBUG=-all
+export WINEDEBUG="${WINEDEBUG:--all}"
+shift
 
-prog_id='Excel.Application.8'
-clsid='{00024500-0000-0000-C000-000000000046}'
-dll="$(winepath -w "$(cd "$(dirname "$2")" && pwd)/$(basename "$2")")"
-
-set_value() {  # key, value name ("" for the default value), data
-  if [[ -z "$2" ]]; then
-    wine reg add "$1" /ve /d "$3" /f >/dev/null
-  else
-    wine reg add "$1" /v "$2" /d "$3" /f >/dev/null
+for server in "$@"; do
+  if [[ ! -f "$server" ]]; then
+    echo "$0: no such server: $server" >&2
+    exit 1
   fi
-}
-set_value "HKCR\\$prog_id" "" "Microsoft Excel Application"
-set_value "HKCR\\$prog_id\\CLSID" "" "$clsid"
-set_value "HKCR\\CLSID\\$clsid" "" "Microsoft Excel Application"
-set_value "HKCR\\CLSID\\$clsid\\ProgID" "" "$prog_id"
-set_value "HKCR\\CLSID\\$clsid\\InprocServer32" "" "$dll"
-set_value "HKCR\\CLSID\\$clsid\\InprocServer32" ThreadingModel Apartment
-wineserver -w
+  case "$server" in
+    *.dll) if $unregister; then command=(wine regsvr32 /s /u "$server"); else command=(wine regsvr32 /s "$server"); fi ;;
+    *.exe) if $unregister; then command=(wine "$server" /UnregServer); else command=(wine "$server" /RegServer); fi ;;
+    *)
+      echo "$0: not a server DLL or executable: $server" >&2
+      exit 2
+      ;;
+  esac
+  code=0
+  "${command[@]}" || code=$?
+  if [[ "$code" != 0 ]]; then
+    echo "$0: ${command[*]} failed with exit code $code" >&2
+    exit 1
+  fi
+done

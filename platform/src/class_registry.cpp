@@ -110,15 +110,31 @@ std::optional<ClassEntry> ParseClassLine(std::string_view line, std::string_view
   return entry;
 }
 
-std::vector<ClassEntry> ParseClassRegistry(std::string_view text, std::string_view folder) {
-  std::vector<ClassEntry> entries;
+std::optional<CurrentVersionEntry> ParseCurrentVersionLine(std::string_view line) {
+  std::string_view rest = WithoutComment(line);
+  std::string_view progIdField = TakeField(rest);
+  std::string_view keyword = TakeField(rest);
+  std::string_view currentField = TakeField(rest);
+  if (keyword != "CurVer" || currentField.empty() || !rest.empty() || ParseGuidText(progIdField))
+    return std::nullopt;
+  std::optional<std::u16string> progId = WidenUtf8(progIdField);
+  std::optional<std::u16string> current = WidenUtf8(currentField);
+  if (!progId || !current) return std::nullopt;
+  return CurrentVersionEntry{std::move(*progId), std::move(*current)};
+}
+
+ClassRegistry ParseClassRegistry(std::string_view text, std::string_view folder) {
+  ClassRegistry registry;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    if (std::optional<ClassEntry> entry = ParseClassLine(line, folder)) entries.push_back(std::move(*entry));
+    if (std::optional<ClassEntry> entry = ParseClassLine(line, folder))
+      registry.classes.push_back(std::move(*entry));
+    else if (std::optional<CurrentVersionEntry> version = ParseCurrentVersionLine(line))
+      registry.currentVersions.push_back(std::move(*version));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
-  return entries;
+  return registry;
 }
 
 std::string ClassRegistryPath() {
@@ -162,21 +178,28 @@ std::optional<std::string> ReadTrustedRegistry(const std::string& path, std::str
 
 }  // namespace
 
-std::vector<ClassEntry> LoadClassRegistry() {
+ClassRegistry LoadClassRegistry() {
   std::string path = ClassRegistryPath();
   std::string folder;
   std::optional<std::string> text = ReadTrustedRegistry(path, folder);
-  return text ? ParseClassRegistry(*text, folder) : std::vector<ClassEntry>{};
+  return text ? ParseClassRegistry(*text, folder) : ClassRegistry{};
 }
 
 std::optional<ClassEntry> FindClassByProgId(std::u16string_view progId) {
-  for (ClassEntry& entry : LoadClassRegistry())
-    if (SameProgId(entry.progId, progId)) return std::move(entry);
+  ClassRegistry registry = LoadClassRegistry();
+  auto classNamed = [&](std::u16string_view name) -> std::optional<ClassEntry> {
+    for (ClassEntry& entry : registry.classes)
+      if (SameProgId(entry.progId, name)) return std::move(entry);
+    return std::nullopt;
+  };
+  if (std::optional<ClassEntry> entry = classNamed(progId)) return entry;
+  for (const CurrentVersionEntry& version : registry.currentVersions)
+    if (SameProgId(version.progId, progId)) return classNamed(version.currentVersion);
   return std::nullopt;
 }
 
 std::optional<ClassEntry> FindClassByClsid(REFCLSID clsid) {
-  for (ClassEntry& entry : LoadClassRegistry())
+  for (ClassEntry& entry : LoadClassRegistry().classes)
     if (entry.clsid == clsid) return std::move(entry);
   return std::nullopt;
 }

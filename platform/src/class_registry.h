@@ -6,6 +6,10 @@
 // kind `inproc` names a shared library exporting DllGetClassObject, `local`
 // an executable started with the argument -Embedding. Without a kind the
 // class object is registered by a running process with CoRegisterClassObject.
+// A version-independent ProgID names the ProgID of its current version, as
+// the CurVer key does on Windows:
+//
+//   ProgID CurVer ProgID
 #pragma once
 
 #include <optional>
@@ -30,12 +34,25 @@ struct ClassEntry {
   std::string path;  // absolute once parsed; empty for kRegisteredInProcess
 };
 
-// One line; nullopt for a blank line, a comment or a malformed line.
-// Relative server paths resolve against `folder`.
+struct CurrentVersionEntry {
+  std::u16string progId;          // version-independent
+  std::u16string currentVersion;  // the ProgID of a class line
+};
+
+struct ClassRegistry {
+  std::vector<ClassEntry> classes;
+  std::vector<CurrentVersionEntry> currentVersions;
+};
+
+// One class line; nullopt for a blank line, a comment, a current-version
+// line or a malformed line. Relative server paths resolve against `folder`.
 std::optional<ClassEntry> ParseClassLine(std::string_view line, std::string_view folder);
 
+// One current-version line; nullopt for any other line.
+std::optional<CurrentVersionEntry> ParseCurrentVersionLine(std::string_view line);
+
 // Every well-formed line of a registry text, in file order.
-std::vector<ClassEntry> ParseClassRegistry(std::string_view text, std::string_view folder);
+ClassRegistry ParseClassRegistry(std::string_view text, std::string_view folder);
 
 // The file: XLFILL_COM_CLASSES when set, else com_classes.txt in the folder
 // of the running executable.
@@ -48,9 +65,11 @@ inline constexpr long kClassRegistryMaxBytes = 1 << 20;
 // cannot be trusted: anything but a regular file, larger than the bound,
 // owned by a user other than this one or root, writable by group or others,
 // or in a folder that is.
-std::vector<ClassEntry> LoadClassRegistry();
+ClassRegistry LoadClassRegistry();
 
 // ProgIDs compare without regard to ASCII case, as Windows registry keys do.
+// A class line naming the ProgID comes first; else a current-version line
+// leads, one step, to the class of its current version.
 std::optional<ClassEntry> FindClassByProgId(std::u16string_view progId);
 std::optional<ClassEntry> FindClassByClsid(REFCLSID clsid);
 

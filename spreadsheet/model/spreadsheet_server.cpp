@@ -40,7 +40,9 @@ class ApplicationClassFactory final : public IClassFactory {
     try {
       auto application = std::make_shared<ApplicationContext>();
       application->server = server_;
-      return MakeObject<ApplicationObject>(application)->QueryInterface(riid, object);
+      ComPtr<IDispatch> created = MakeObject<ApplicationObject>(application);
+      if (server_->settings.applicationCreated) server_->settings.applicationCreated(created.Get());
+      return created->QueryInterface(riid, object);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }

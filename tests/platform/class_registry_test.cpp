@@ -82,18 +82,53 @@ TEST(ClassRegistry, Lines) {
   }
 }
 
+TEST(ClassRegistry, CurrentVersionLines) {
+  struct Case {
+    const char* shows;
+    const char* line;
+    bool accepted;
+    std::u16string progId = {};
+    std::u16string currentVersion = {};
+  };
+  const Case cases[] = {
+      {"the version-independent ProgID and its current version", "Excel.Application CurVer Excel.Application.8",
+       true, u"Excel.Application", u"Excel.Application.8"},
+      {"tabs, a comment and a Windows line end", "\tA\tCurVer\tA.1 # current\r", true, u"A", u"A.1"},
+      {"UTF-8 names", "\xC3\x9C" "ber CurVer \xC3\x9C" "ber.1", true, u"\u00DCber", u"\u00DCber.1"},
+      {"no current version", "A CurVer", false},
+      {"a field too many", "A CurVer A.1 A.2", false},
+      {"the keyword in another case", "A curver A.1", false},
+      {"another keyword", "A CLSID A.1", false},
+      {"a class line", "{00024500-0000-0000-C000-000000000046} A.1 local x", false},
+      {"a CLSID for the ProgID", "{00024500-0000-0000-C000-000000000046} CurVer A.1", false},
+      {"a name that is no UTF-8", "A CurVer A\xFF", false},
+  };
+  for (const Case& c : cases) {
+    std::optional<platform::CurrentVersionEntry> entry = platform::ParseCurrentVersionLine(c.line);
+    ASSERT_EQ(entry.has_value(), c.accepted) << c.shows;
+    if (!entry) continue;
+    EXPECT_TRUE(entry->progId == c.progId) << c.shows;
+    EXPECT_TRUE(entry->currentVersion == c.currentVersion) << c.shows;
+  }
+  EXPECT_FALSE(ParseClassLine("Excel.Application CurVer Excel.Application.8", "/reg"));
+}
+
 TEST(ClassRegistry, MalformedLinesAreSkippedAndTheRestKeptInOrder) {
-  std::vector<ClassEntry> entries = ParseClassRegistry(
+  platform::ClassRegistry registry = ParseClassRegistry(
       "# classes\n"
       "{00000000-0000-0000-0000-000000000001} First.1\n"
       "garbage\n"
+      "First CurVer First.1\n"
       "{00000000-0000-0000-0000-000000000002} Second.1 local server\n"
+      "Second CurVer\n"
       "{00000000-0000-0000-0000-000000000003} Third.1 inproc",  // no path, and no final line end
       "/reg");
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_TRUE(entries[0].progId == u"First.1");
-  EXPECT_TRUE(entries[1].progId == u"Second.1");
-  EXPECT_EQ(entries[1].path, "/reg/server");
+  ASSERT_EQ(registry.classes.size(), 2u);
+  EXPECT_TRUE(registry.classes[0].progId == u"First.1");
+  EXPECT_TRUE(registry.classes[1].progId == u"Second.1");
+  EXPECT_EQ(registry.classes[1].path, "/reg/server");
+  ASSERT_EQ(registry.currentVersions.size(), 1u);
+  EXPECT_TRUE(registry.currentVersions[0].progId == u"First");
 }
 
 TEST(ClassRegistry, FoundThroughTheEnvironmentElseBesideTheExecutable) {
@@ -182,7 +217,7 @@ TEST(ClassRegistry, OnlyAFileNobodyElseCouldWriteIsRead) {
     if (c.needsRoot && geteuid() != 0) continue;
     platform_test::TemporaryFolder folder;
     setenv("XLFILL_COM_CLASSES", c.make(folder.path()).c_str(), 1);
-    EXPECT_EQ(platform::LoadClassRegistry().size(), c.trusted ? 1u : 0u);
+    EXPECT_EQ(platform::LoadClassRegistry().classes.size(), c.trusted ? 1u : 0u);
     unsetenv("XLFILL_COM_CLASSES");
   }
 }

@@ -236,6 +236,37 @@ TEST_F(ComTest, ProgIdsComeFromTheRegistry) {
   EXPECT_EQ(CLSIDFromProgID(Ole(u"Excel.Application.8"), &clsid), CO_E_CLASSSTRING);
 }
 
+TEST_F(ComTest, AVersionIndependentProgIdStandsForItsCurrentVersion) {
+  UseRegistry(
+      "{00024500-0000-0000-C000-000000000046} Excel.Application.8\n"
+      "{6A1D2F0B-1C3E-4B5A-8D7C-112233445566} Excel.Application.5\n"
+      "Excel.Application CurVer Excel.Application.8\n"
+      "Gone CurVer Gone.1\n"
+      "Twice CurVer Excel.Application\n"
+      "Both CurVer Excel.Application.8\n"
+      "{6A1D2F0B-1C3E-4B5A-8D7C-112233445566} Both\n");
+  constexpr CLSID kExcel = {0x00024500, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  struct Case {
+    const char* shows;
+    const char16_t* progId;
+    HRESULT result;
+    CLSID clsid;
+  };
+  const Case cases[] = {
+      {"the current version's class", u"Excel.Application", S_OK, kExcel},
+      {"case does not matter here either", u"excel.APPLICATION", S_OK, kExcel},
+      {"an older version keeps its own class", u"Excel.Application.5", S_OK, kLocalClass},
+      {"a current version that is not registered", u"Gone", CO_E_CLASSSTRING, IID_NULL},
+      {"one step only: no chains, no loops", u"Twice", CO_E_CLASSSTRING, IID_NULL},
+      {"a class line of the same name comes first", u"Both", S_OK, kLocalClass},
+  };
+  for (const Case& c : cases) {
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(Ole(c.progId), &clsid), c.result) << c.shows;
+    EXPECT_EQ(clsid, c.clsid) << c.shows;
+  }
+}
+
 TEST(ComProgId, NeedsNoInitialisation) {
   TemporaryFolder folder;
   setenv("XLFILL_COM_CLASSES", folder.Write("c.txt", "{00024500-0000-0000-C000-000000000046} A.B\n").c_str(), 1);

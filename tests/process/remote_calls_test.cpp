@@ -900,5 +900,35 @@ TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {
   CoUninitialize();
 }
 
+#ifdef XLFILL_BUILD_REGISTRY
+// The registry the build writes names the spreadsheet server under the
+// ProgID scripts use and under its versioned one; either starts it.
+TEST(RemoteActivation, TheBuildsRegistryReachesTheServerByEitherProgId) {
+  TableFolder table;
+  setenv("XLFILL_COM_CLASSES", XLFILL_BUILD_REGISTRY, 1);
+  const CLSID excel = {0x00024500, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  for (const char16_t* progId : {u"Excel.Application", u"Excel.Application.8"}) {
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId), &clsid), S_OK);
+    EXPECT_EQ(clsid, excel);
+  }
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(u"Excel.Application"), &clsid), S_OK);
+  void* created = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &created), S_OK);
+  auto* application = static_cast<IDispatch*>(created);
+  VARIANT name;
+  VariantInit(&name);
+  EXPECT_EQ(Call(application, 0x6E, {}, &name, DISPATCH_PROPERTYGET), S_OK);  // Name
+  ASSERT_EQ(name.vt, VT_BSTR);
+  EXPECT_TRUE(std::u16string_view(reinterpret_cast<const char16_t*>(name.bstrVal)) == u"Microsoft Excel");
+  VariantClear(&name);
+  application->Release();
+  CoUninitialize();
+  unsetenv("XLFILL_COM_CLASSES");
+}
+#endif
+
 }  // namespace
 }  // namespace process_test

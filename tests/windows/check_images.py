@@ -6,10 +6,12 @@ The program must be a PE32 of the GUI subsystem that starts at ProcessEntry
 ole32.dll and OLEAUT32.dll and nothing else, delay-loaded DLLs included.
 Without the C runtime nothing would run static constructors, so it must have
 none: the linker's constructor list holds only its two end markers.
-The server DLL must export the two routines COM looks up by name and must
-not need a MinGW runtime DLL, which a Wine prefix does not have.
+The server DLL must export the routines COM and regsvr32 look up by name;
+the local server executable must be a PE32 of the GUI subsystem, so that
+COM starting it opens no console. Neither may need a MinGW runtime DLL,
+which a Wine prefix does not have.
 
-Usage: check_images.py <objdump> <nm> <fill_workbook.exe> <spreadsheet_server.dll>
+Usage: check_images.py <objdump> <nm> <fill_workbook.exe> <spreadsheet_server.dll> <spreadsheet_server.exe>
 """
 import re
 import subprocess
@@ -17,7 +19,7 @@ import sys
 
 PROGRAM_DLLS = {"kernel32.dll", "ole32.dll", "oleaut32.dll"}
 PROGRAM_ENTRY = "_ProcessEntry@0"
-SERVER_EXPORTS = {"DllGetClassObject", "DllCanUnloadNow"}
+SERVER_EXPORTS = {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"}
 
 
 def headers(objdump, image):
@@ -52,13 +54,23 @@ def symbols(nm, image):
     return addresses
 
 
-def program_faults(objdump, nm, image):
-    text = headers(objdump, image)
+def gui_image_faults(text):
     faults = []
     if field(text, "Magic") != "010b":
         faults.append(f"not a PE32 image (Magic {field(text, 'Magic')})")
     if field(text, "Subsystem") != "00000002":
         faults.append(f"not of the GUI subsystem (Subsystem {field(text, 'Subsystem')})")
+    return faults
+
+
+def runtime_faults(text):
+    runtime = sorted(dll for dll in imported_dlls(text) if dll.startswith("lib"))
+    return [f"needs MinGW runtime DLLs {runtime}"] if runtime else []
+
+
+def program_faults(objdump, nm, image):
+    text = headers(objdump, image)
+    faults = gui_image_faults(text)
     dlls = imported_dlls(text)
     if dlls != PROGRAM_DLLS:
         faults.append(f"imports {sorted(dlls)}, expected exactly {sorted(PROGRAM_DLLS)}")
@@ -80,16 +92,19 @@ def server_faults(objdump, image):
     missing = SERVER_EXPORTS - exported_names(text)
     if missing:
         faults.append(f"does not export {sorted(missing)}")
-    runtime = sorted(dll for dll in imported_dlls(text) if dll.startswith("lib"))
-    if runtime:
-        faults.append(f"needs MinGW runtime DLLs {runtime}")
-    return faults
+    return faults + runtime_faults(text)
+
+
+def local_server_faults(objdump, image):
+    text = headers(objdump, image)
+    return gui_image_faults(text) + runtime_faults(text)
 
 
 def main():
-    objdump, nm, program, server = sys.argv[1:5]
+    objdump, nm, program, server, local_server = sys.argv[1:6]
     faults = [f"{program}: {fault}" for fault in program_faults(objdump, nm, program)]
     faults += [f"{server}: {fault}" for fault in server_faults(objdump, server)]
+    faults += [f"{local_server}: {fault}" for fault in local_server_faults(objdump, local_server)]
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

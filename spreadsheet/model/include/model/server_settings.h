@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform.h"
 #include "xls/workbook_data.h"
 
 namespace model {
@@ -15,6 +16,10 @@ namespace model {
 // renderer exists; without one PrintPreview shows nothing and succeeds.
 using PreviewRenderer = std::function<std::string(const std::filesystem::path& folder,
                                                   const std::u16string& workbookName, const xls::SheetData& sheet)>;
+
+// Sees each new Application before the client that created it does; a host
+// that publishes its running instance does it here.
+using ApplicationObserver = std::function<void(IDispatch* application)>;
 
 struct ServerSettings {
   // Relative SaveAs names resolve against it; empty: the current directory
@@ -28,6 +33,7 @@ struct ServerSettings {
   // its socket is); empty: none.
   std::filesystem::path reservedFolder;
   PreviewRenderer previewRenderer;
+  ApplicationObserver applicationCreated;  // may be empty
 };
 
 // The settings with the defaults filled in.

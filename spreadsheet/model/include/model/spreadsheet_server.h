@@ -16,6 +16,8 @@ namespace model {
 
 inline constexpr CLSID kApplicationClassId = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr const char* kApplicationProgId = "Excel.Application.8";
+// What scripts name: it stands for the current version, kApplicationProgId.
+inline constexpr const char* kApplicationIndependentProgId = "Excel.Application";
 
 struct SpreadsheetServer {
   ComPtr<IClassFactory> classObject;  // null when the server could not be made

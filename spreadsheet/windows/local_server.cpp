@@ -1,0 +1,138 @@
+#include "local_server.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <windows.h>
+
+#include "model/com_ptr.h"
+#include "server_report.h"
+
+namespace windows {
+namespace {
+
+// How long a server started by COM waits for its first client before it
+// gives up: the client that started it may have gone.
+constexpr auto kFirstClientBound = std::chrono::seconds(30);
+// How often the bound is looked at while no call arrives.
+constexpr UINT kCheckIntervalMilliseconds = 500;
+
+// Runs the message loop, through which COM delivers calls, until `finished`
+// holds. `changed` runs first whenever the server's lifetime changes (Quit,
+// or the last outside reference gone); `finished` is checked then and on a
+// timer.
+void ServeUntil(model::ServerLifetime& lifetime, const std::function<bool()>& finished,
+                const std::function<void()>& changed = [] {}) {
+  if (finished()) return;
+  lifetime.SetListener([&] {
+    changed();
+    if (finished()) PostQuitMessage(0);
+  });
+  UINT_PTR timer = SetTimer(nullptr, 0, kCheckIntervalMilliseconds, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_TIMER && message.hwnd == nullptr && finished()) break;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  KillTimer(nullptr, timer);
+  lifetime.SetListener(nullptr);
+}
+
+// The first Application that a server started by COM makes is the running
+// instance, weakly: a registration of its own would keep it, and the
+// process, alive after its last client has gone.
+class RunningInstance {
+ public:
+  RunningInstance() = default;
+  RunningInstance(const RunningInstance&) = delete;
+  RunningInstance& operator=(const RunningInstance&) = delete;
+  ~RunningInstance() { Withdraw(); }
+
+  void Publish(IDispatch* application) {
+    if (registered_ || withdrawn_) return;
+    registered_ = SUCCEEDED(RegisterActiveObject(application, model::kApplicationClassId, ACTIVEOBJECT_WEAK, &cookie_));
+  }
+
+  // After Quit no new client may attach to this instance.
+  void Withdraw() {
+    withdrawn_ = true;
+    if (registered_) RevokeActiveObject(cookie_, nullptr);
+    registered_ = false;
+  }
+
+ private:
+  bool registered_ = false;
+  bool withdrawn_ = false;
+  DWORD cookie_ = 0;
+};
+
+// The server, or null after saying why it could not be made.
+std::optional<model::SpreadsheetServer> MakeServer(const model::ServerSettings& settings) {
+  model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
+  if (server.classObject) return server;
+  ReportError(server.error);
+  return std::nullopt;
+}
+
+}  // namespace
+
+int ServeEmbedding(model::ServerSettings settings) {
+  RunningInstance running;
+  settings.applicationCreated = [&running](IDispatch* application) { running.Publish(application); };
+  std::optional<model::SpreadsheetServer> server = MakeServer(settings);
+  if (!server) return 1;
+  DWORD cookie = 0;
+  if (FAILED(CoRegisterClassObject(model::kApplicationClassId, server->classObject.Get(), CLSCTX_LOCAL_SERVER,
+                                   REGCLS_SINGLEUSE, &cookie))) {
+    ReportError("cannot offer Excel.Application.8 to other processes");
+    return 1;
+  }
+  model::ServerLifetime& lifetime = *server->lifetime;
+  bool served = false;  // a client came: the lifetime changes only once one has
+  auto started = std::chrono::steady_clock::now();
+  ServeUntil(
+      lifetime,
+      [&] {
+        if (lifetime.OutsideReferences() > 0) return false;
+        return served || std::chrono::steady_clock::now() - started > kFirstClientBound;
+      },
+      [&] {
+        served = true;
+        if (lifetime.QuitCalled()) running.Withdraw();
+      });
+  running.Withdraw();
+  CoRevokeClassObject(cookie);
+  return 0;
+}
+
+int ServeRunningInstance(const model::ServerSettings& settings) {
+  IUnknown* running = nullptr;
+  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, &running))) {
+    running->Release();
+    ReportError("Excel.Application.8 is already running");
+    return 1;
+  }
+  std::optional<model::SpreadsheetServer> server = MakeServer(settings);
+  if (!server) return 1;
+  void* created = nullptr;
+  if (FAILED(server->classObject->CreateInstance(nullptr, IID_IDispatch, &created))) {
+    ReportError("cannot create the Application");
+    return 1;
+  }
+  auto application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
+  DWORD cookie = 0;
+  if (FAILED(RegisterActiveObject(application.Get(), model::kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
+    ReportError("cannot register as the running Excel.Application.8");
+    return 1;
+  }
+  model::ServerLifetime& lifetime = *server->lifetime;
+  ServeUntil(lifetime, [&] { return lifetime.QuitCalled(); });
+  RevokeActiveObject(cookie, nullptr);
+  application.Reset();
+  ServeUntil(lifetime, [&] { return lifetime.OutsideReferences() == 0; });
+  return 0;
+}
+
+}  // namespace windows
