@@ -117,6 +117,7 @@ typedef double DATE;
 #define DISP_E_OVERFLOW MAKE_HRESULT_CODE(0x8002000A)
 #define DISP_E_BADINDEX MAKE_HRESULT_CODE(0x8002000B)
 #define DISP_E_UNKNOWNLCID MAKE_HRESULT_CODE(0x8002000C)
+#define DISP_E_ARRAYISLOCKED MAKE_HRESULT_CODE(0x8002000D)
 #define DISP_E_BADPARAMCOUNT MAKE_HRESULT_CODE(0x8002000E)
 #define DISP_E_PARAMNOTOPTIONAL MAKE_HRESULT_CODE(0x8002000F)
 #define TYPE_E_ELEMENTNOTFOUND MAKE_HRESULT_CODE(0x8002802B)
@@ -465,6 +466,35 @@ struct INTERFACEDATA {
   UINT cMembers;
 };
 
+// ---- SAFEARRAY ---------------------------------------------------------------
+struct SAFEARRAYBOUND {
+  ULONG cElements;
+  LONG lLbound;
+};
+
+// rgsabound holds the dimensions last first: rgsabound[0] is the rightmost.
+struct SAFEARRAY {
+  USHORT cDims;
+  USHORT fFeatures;
+  ULONG cbElements;
+  ULONG cLocks;
+  PVOID pvData;
+  SAFEARRAYBOUND rgsabound[1];
+};
+typedef SAFEARRAY* LPSAFEARRAY;
+
+#define FADF_AUTO 0x0001
+#define FADF_STATIC 0x0002
+#define FADF_EMBEDDED 0x0004
+#define FADF_FIXEDSIZE 0x0010
+#define FADF_RECORD 0x0020
+#define FADF_HAVEIID 0x0040
+#define FADF_HAVEVARTYPE 0x0080
+#define FADF_BSTR 0x0100
+#define FADF_UNKNOWN 0x0200
+#define FADF_DISPATCH 0x0400
+#define FADF_VARIANT 0x0800
+
 // ---- VARIANT -----------------------------------------------------------------
 union CY {
   struct {
@@ -493,6 +523,7 @@ struct tagVARIANT {
     BSTR bstrVal;
     IUnknown* punkVal;
     IDispatch* pdispVal;
+    SAFEARRAY* parray;
     BYTE* pbVal;
     SHORT* piVal;
     LONG* plVal;
@@ -507,6 +538,7 @@ struct tagVARIANT {
     IUnknown** ppunkVal;
     IDispatch** ppdispVal;
     VARIANT* pvarVal;
+    SAFEARRAY** pparray;
     PVOID byref;
     CHAR cVal;
     USHORT uiVal;
@@ -568,6 +600,24 @@ void VariantInit(VARIANTARG* pvarg);
 HRESULT VariantClear(VARIANTARG* pvarg);
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
 HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);
+
+// SAFEARRAY
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound);
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
+HRESULT SafeArrayDestroy(SAFEARRAY* psa);
+HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);
+UINT SafeArrayGetDim(SAFEARRAY* psa);
+UINT SafeArrayGetElemsize(SAFEARRAY* psa);
+HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound);
+HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound);
+HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
+HRESULT SafeArrayLock(SAFEARRAY* psa);
+HRESULT SafeArrayUnlock(SAFEARRAY* psa);
+HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
+HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
+HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* rgIndices, void** ppvData);
+HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv);
+HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv);
 
 // Code pages
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,

@@ -45,6 +45,21 @@ struct Variant {
     ui8 @18 :UInt64;
     int @19 :Int32;
     uint @20 :UInt32;
+    array @21 :SafeArray;
+  }
+}
+
+struct SafeArray {
+  # A SAFEARRAY by value: its element type, its dimensions leftmost first,
+  # and its elements in memory order (the first dimension fastest), each a
+  # Variant of the element type (any type for VT_VARIANT elements).
+  type @0 :UInt16;
+  bounds @1 :List(Bound);
+  elements @2 :List(Variant);
+
+  struct Bound {
+    count @0 :UInt32;
+    lower @1 :Int32;
   }
 }
 

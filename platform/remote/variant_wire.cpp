@@ -1,6 +1,7 @@
 #include "variant_wire.h"
 
 #include <cstring>
+#include <vector>
 
 #include "dispatch_proxy.h"
 #include "object_stub.h"
@@ -56,6 +57,73 @@ wire::Object::Client ObjectToWire(IUnknown* object, Link& link) {
   return ExportObject(object, link);
 }
 
+// Each element as a VARIANT of its own type that borrows what it holds.
+HRESULT ArrayToWire(SAFEARRAY* array, VARTYPE type, wire::SafeArray::Builder out, Link& link) {
+  VARTYPE stored = VT_EMPTY;
+  if (array == nullptr || FAILED(SafeArrayGetVartype(array, &stored)) || stored != type) return DISP_E_BADVARTYPE;
+  out.setType(type);
+  UINT dims = SafeArrayGetDim(array);
+  auto bounds = out.initBounds(dims);
+  uint64_t count = 1;
+  for (UINT d = 1; d <= dims; ++d) {
+    const SAFEARRAYBOUND& bound = array->rgsabound[dims - d];
+    bounds[d - 1].setCount(bound.cElements);
+    bounds[d - 1].setLower(bound.lLbound);
+    count *= bound.cElements;
+  }
+  auto elements = out.initElements(static_cast<unsigned>(count));
+  const auto* data = static_cast<const char*>(array->pvData);
+  for (uint64_t i = 0; i < count; ++i) {
+    const char* element = data + i * array->cbElements;
+    if (type == VT_VARIANT) {
+      if (HRESULT hr = VariantToWire(*reinterpret_cast<const VARIANT*>(element), elements[i], link); FAILED(hr))
+        return hr;
+      continue;
+    }
+    VARIANT borrowed;
+    VariantInit(&borrowed);
+    borrowed.vt = type;
+    std::memcpy(&borrowed.llVal, element, array->cbElements);
+    if (HRESULT hr = VariantToWire(borrowed, elements[i], link); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+// The array the wire describes, owning its elements; a failure leaves none.
+HRESULT ArrayFromWire(wire::SafeArray::Reader in, VARTYPE type, SAFEARRAY*& array, Link& link) {
+  auto bounds = in.getBounds();
+  auto elements = in.getElements();
+  if (in.getType() != type || bounds.size() == 0) return DISP_E_BADVARTYPE;
+  std::vector<SAFEARRAYBOUND> leftmostFirst;
+  uint64_t count = 1;
+  for (auto bound : bounds) {
+    leftmostFirst.push_back({bound.getCount(), bound.getLower()});
+    count *= bound.getCount();
+    if (count > elements.size()) return E_INVALIDARG;
+  }
+  if (count != elements.size()) return E_INVALIDARG;
+  array = SafeArrayCreate(type, static_cast<UINT>(leftmostFirst.size()), leftmostFirst.data());
+  if (array == nullptr) return DISP_E_BADVARTYPE;
+  auto* data = static_cast<char*>(array->pvData);
+  for (unsigned i = 0; i < elements.size(); ++i) {
+    VARIANT value;
+    HRESULT hr = VariantFromWire(elements[i], value, link);
+    if (SUCCEEDED(hr) && type != VT_VARIANT && value.vt != type) hr = DISP_E_BADVARTYPE;
+    if (FAILED(hr)) {
+      VariantClear(&value);
+      SafeArrayDestroy(array);
+      array = nullptr;
+      return hr;
+    }
+    char* element = data + static_cast<std::size_t>(i) * array->cbElements;
+    if (type == VT_VARIANT)
+      *reinterpret_cast<VARIANT*>(element) = value;
+    else
+      std::memcpy(element, &value.llVal, array->cbElements);
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool givesDispatch) {
@@ -86,7 +154,10 @@ HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& li
     case VT_UI8: out.setUi8(value.ullVal); break;
     case VT_INT: out.setInt(value.intVal); break;
     case VT_UINT: out.setUint(value.uintVal); break;
-    default: return DISP_E_BADVARTYPE;
+    default:
+      if ((value.vt & (VT_ARRAY | VT_BYREF | VT_VECTOR)) == VT_ARRAY)
+        return ArrayToWire(value.parray, value.vt & VT_TYPEMASK, out.initArray(), link);
+      return DISP_E_BADVARTYPE;
   }
   return S_OK;
 }
@@ -127,6 +198,12 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
     case wire::Variant::UI8: value.vt = VT_UI8; value.ullVal = in.getUi8(); break;
     case wire::Variant::INT: value.vt = VT_INT; value.intVal = in.getInt(); break;
     case wire::Variant::UINT: value.vt = VT_UINT; value.uintVal = in.getUint(); break;
+    case wire::Variant::ARRAY: {
+      VARTYPE type = in.getArray().getType();
+      if (HRESULT hr = ArrayFromWire(in.getArray(), type, value.parray, link); FAILED(hr)) return hr;
+      value.vt = VT_ARRAY | type;
+      break;
+    }
     default: return DISP_E_BADVARTYPE;
   }
   return S_OK;

@@ -23,7 +23,7 @@ class DispatchProxy;
 DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool givesDispatch);
 
 // DISP_E_BADVARTYPE for a value that does not cross (by-reference values,
-// arrays, decimals).
+// decimals). An array crosses with its bounds and elements.
 HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& link);
 
 // Fills `value`, which the caller has emptied; a failure leaves it empty.

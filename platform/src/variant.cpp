@@ -4,22 +4,15 @@
 #include "platform.h"
 #include "variant_types.h"
 
+using platform::IsKnownArrayType;
 using platform::IsKnownVariantType;
 
 namespace {
 
 bool HoldsInterface(const VARIANT& v) { return (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal != nullptr; }
 
-// Slots Windows empties that hold nothing this layer could release: a
-// VT_VARIANT by value, an array by reference, an array without its
-// SAFEARRAY. An array with one is refused: this layer has no SAFEARRAY.
-bool HoldsNothingToRelease(const VARIANT& v) {
-  if (v.vt == VT_VARIANT) return true;
-  if (!(v.vt & VT_ARRAY) || (v.vt & (VT_VECTOR | VT_RESERVED))) return false;
-  VARTYPE base = v.vt & VT_TYPEMASK;
-  if (base <= VT_NULL || (base != VT_VARIANT && !IsKnownVariantType(base))) return false;
-  return (v.vt & VT_BYREF) || v.byref == nullptr;
-}
+// An array the slot owns: by value, with its SAFEARRAY.
+bool HoldsArray(const VARIANT& v) { return IsKnownArrayType(v.vt) && !(v.vt & VT_BYREF) && v.parray != nullptr; }
 
 }  // namespace
 
@@ -33,8 +26,12 @@ void VariantInit(VARIANTARG* pvarg) {
 
 HRESULT VariantClear(VARIANTARG* pvarg) {
   if (pvarg == nullptr) return E_INVALIDARG;
-  if (!IsKnownVariantType(pvarg->vt) && !HoldsNothingToRelease(*pvarg)) return DISP_E_BADVARTYPE;
-  if (pvarg->vt == VT_BSTR) {
+  // Windows empties a VT_VARIANT by value too, though it is no value.
+  if (!IsKnownVariantType(pvarg->vt) && !IsKnownArrayType(pvarg->vt) && pvarg->vt != VT_VARIANT)
+    return DISP_E_BADVARTYPE;
+  if (HoldsArray(*pvarg)) {
+    if (HRESULT hr = SafeArrayDestroy(pvarg->parray); FAILED(hr)) return hr;
+  } else if (pvarg->vt == VT_BSTR) {
     SysFreeString(pvarg->bstrVal);
   } else if (HoldsInterface(*pvarg)) {
     pvarg->punkVal->Release();
@@ -47,14 +44,16 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   if (pvargDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
   if (pvargDest == pvargSrc) return S_OK;
-  if (!IsKnownVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
+  if (!IsKnownVariantType(pvargSrc->vt) && !IsKnownArrayType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
 
   // The copy owns its string or reference before the destination is
   // emptied, so a failure leaves the destination as it was, and emptying it
   // cannot drop the last reference to what is being copied.
   // A null text is copied as an empty one, as Windows does.
   VARIANT copy = *pvargSrc;
-  if (copy.vt == VT_BSTR) {
+  if (HoldsArray(copy)) {
+    if (HRESULT hr = SafeArrayCopy(pvargSrc->parray, &copy.parray); FAILED(hr)) return hr;
+  } else if (copy.vt == VT_BSTR) {
     copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(copy.bstrVal), SysStringByteLen(copy.bstrVal));
     if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
   } else if (HoldsInterface(copy)) {

@@ -41,6 +41,15 @@ std::shared_ptr<Sheet> Workbook::AddSheet() {
   return sheet;
 }
 
+bool Workbook::RenameSheet(Sheet& sheet, std::u16string name) {
+  if (name.empty() || name.size() > xls::kMaxSheetNameUnits) return false;
+  if (name.find_first_of(u":\\/?*[]") != std::u16string::npos) return false;
+  for (const auto& other : sheets_)
+    if (other.get() != &sheet && SameName(other->data.name, name)) return false;
+  sheet.data.name = std::move(name);
+  return true;
+}
+
 xls::WorkbookView Workbook::Contents() const {
   xls::WorkbookView contents;
   contents.properties.created = created_;

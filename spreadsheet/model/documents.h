@@ -47,6 +47,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   // "Sheet1", "Sheet2", … in the order they are made, never reusing a number;
   // the new sheet goes before the active one and becomes active.
   std::shared_ptr<Sheet> AddSheet();
+  // Gives `sheet` a name of 1 to 31 units, none of : \ / ? * [ ], that no
+  // other sheet of the workbook has (ignoring ASCII case); false, and the
+  // name unchanged, otherwise.
+  bool RenameSheet(Sheet& sheet, std::u16string name);
 
   // The cell data of every sheet in tab order, as the file writer takes it, left in place, and
   // when the workbook was made; the saver fills in the other properties.

@@ -139,6 +139,15 @@ HRESULT MemberCall::ReturnBoolean(bool value) {
   return S_OK;
 }
 
+HRESULT MemberCall::ReturnVariant(VARIANT value) {
+  if (result_ == nullptr) {
+    VariantClear(&value);
+    return S_OK;
+  }
+  *result_ = value;
+  return S_OK;
+}
+
 HRESULT MemberCall::ReturnCell(const xls::CellValue& value) {
   struct {
     MemberCall& call;

@@ -75,6 +75,10 @@ class MemberCall {
   HRESULT ReturnText(std::u16string_view value);
   HRESULT ReturnBoolean(bool value);
   HRESULT ReturnCell(const xls::CellValue& value);
+  // Hands over what `value` holds.
+  HRESULT ReturnVariant(VARIANT value);
+  // Null when the client asked for no result.
+  VARIANT* Result() const { return result_; }
 
  private:
   std::span<const BoundArgument> arguments_;

@@ -4,45 +4,24 @@
 #include <climits>
 
 #include "argument_values.h"
+#include "cell_block.h"
 #include "enumerator_object.h"
 
 namespace model {
 namespace {
 
-// "A" to "IV".
-std::u16string ColumnName(int32_t column) {
-  std::u16string name;
-  for (int32_t rest = column; rest > 0; rest = (rest - 1) / 26)
-    name.insert(name.begin(), static_cast<char16_t>(u'A' + (rest - 1) % 26));
-  return name;
-}
-
-std::u16string CellName(int32_t row, int32_t column) {
-  std::u16string name = ColumnName(column);
-  for (char digit : std::to_string(row)) name.push_back(static_cast<char16_t>(digit));
-  return name;
-}
-
 xls::CellRef RefOf(int32_t row, int32_t column) {
   return {static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)};
-}
-
-// "C" or "iv" as a column number, "XFD" of a larger sheet too; 0 for a text
-// that is no column name.
-int32_t ColumnNumber(const std::u16string& letters) {
-  if (letters.empty() || letters.size() > 3) return 0;
-  int32_t column = 0;
-  for (char16_t unit : letters) {
-    char16_t upper = (unit >= u'a' && unit <= u'z') ? unit - u'a' + u'A' : unit;
-    if (upper < u'A' || upper > u'Z') return 0;
-    column = column * 26 + (upper - u'A' + 1);
-  }
-  return column;
 }
 
 constexpr Parameter kItemParameters[] = {Required("RowIndex"), Optional("ColumnIndex")};
 constexpr Parameter kValueParameters[] = {Optional("RangeValueDataType")};
 constexpr Parameter kDefaultParameters[] = {Optional("RowIndex"), Optional("ColumnIndex")};
+constexpr Parameter kOffsetParameters[] = {Optional("RowOffset"), Optional("ColumnOffset")};
+constexpr Parameter kResizeParameters[] = {Optional("RowSize"), Optional("ColumnSize")};
+constexpr Parameter kAddressParameters[] = {Optional("RowAbsolute"), Optional("ColumnAbsolute"),
+                                            Optional("ReferenceStyle"), Optional("External"),
+                                            Optional("RelativeTo")};
 
 constexpr Member<RangeObject> kTable[] = {
     {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &RangeObject::GetItem},
@@ -52,6 +31,20 @@ constexpr Member<RangeObject> kTable[] = {
     {{"_Default", kDefaultMember, kGet, kDefaultParameters, VT_VARIANT}, &RangeObject::GetDefault},
     {{"_Default", kDefaultMember, kPut, kDefaultParameters, VT_VARIANT}, &RangeObject::PutDefault},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &RangeObject::NewEnum},
+    {{"Value2", 0x56C, kGet, {}, VT_VARIANT}, &RangeObject::GetValue},
+    {{"Value2", 0x56C, kPut, {}, VT_VARIANT}, &RangeObject::PutValue},
+    {{"Count", 0x76, kGet, {}, VT_I4}, &RangeObject::GetCount},
+    {{"Row", 0x101, kGet, {}, VT_I4}, &RangeObject::GetRow},
+    {{"Column", 0xF0, kGet, {}, VT_I4}, &RangeObject::GetColumn},
+    {{"Rows", 0x102, kGet, {}, VT_DISPATCH}, &RangeObject::GetRows},
+    {{"Columns", 0xF1, kGet, {}, VT_DISPATCH}, &RangeObject::GetColumns},
+    {{"Cells", 0xEE, kGet, {}, VT_DISPATCH}, &RangeObject::GetCells},
+    {{"EntireRow", 0xF7, kGet, {}, VT_DISPATCH}, &RangeObject::GetEntireRow},
+    {{"EntireColumn", 0xF6, kGet, {}, VT_DISPATCH}, &RangeObject::GetEntireColumn},
+    {{"Offset", 0xFE, kGet, kOffsetParameters, VT_DISPATCH}, &RangeObject::GetOffset},
+    {{"Resize", 0x100, kGet, kResizeParameters, VT_DISPATCH}, &RangeObject::GetResize},
+    {{"Range", 0xC5, kGet, kRangeParameters, VT_DISPATCH}, &RangeObject::GetRange},
+    {{"Address", 0xEC, kGet, kAddressParameters, VT_BSTR}, &RangeObject::GetAddress},
 };
 
 }  // namespace
@@ -60,22 +53,21 @@ const std::span<const Member<RangeObject>> RangeObject::kMembers = kTable;
 
 std::u16string RangeObject::TraceName() const {
   std::u16string name = u"Range " + sheet_.Name();
-  // A range is a sheet's Cells or one of its cells; no member makes another.
-  if (area_.IsOneCell()) return name + u"!" + CellName(area_.firstRow, area_.firstColumn);
-  return name;
+  if (area_.IsWholeSheet()) return name;
+  return name + u"!" + RelativeAddress(area_);
 }
 
 // A column given as letters counts from the range's first column as a
 // number would, so Cells(2, "C") is C2.
-HRESULT RangeObject::ReadColumnIndex(MemberCall& call, int32_t& column) const {
+HRESULT RangeObject::ReadColumnAt(MemberCall& call, unsigned k, int32_t& column) const {
   int32_t low = 2 - area_.firstColumn, high = kSheetColumns + 1 - area_.firstColumn;
-  if (IsText(call.Argument(1))) {
+  if (IsText(call.Argument(k))) {
     std::u16string letters;
-    if (HRESULT hr = call.ReadText(1, letters); FAILED(hr)) return hr;
+    if (HRESULT hr = call.ReadText(k, letters); FAILED(hr)) return hr;
     column = ColumnNumber(letters);
-    if (column != 0) return column <= high ? S_OK : call.BlameArgument(1, DISP_E_BADINDEX);
+    if (column != 0) return column <= high ? S_OK : call.BlameArgument(k, DISP_E_BADINDEX);
   }
-  return call.ReadIndex(1, low, high, column);
+  return call.ReadIndex(k, low, high, column);
 }
 
 // With a row and a column, the cell they name counted from the range's first
@@ -94,7 +86,7 @@ HRESULT RangeObject::ReadItemCell(MemberCall& call, xls::CellRef& cell) const {
   } else {
     if (HRESULT hr = call.ReadIndex(0, 2 - area_.firstRow, kSheetRows + 1 - area_.firstRow, row); FAILED(hr))
       return hr;
-    if (HRESULT hr = ReadColumnIndex(call, column); FAILED(hr)) return hr;
+    if (HRESULT hr = ReadColumnAt(call, 1, column); FAILED(hr)) return hr;
   }
   cell = RefOf(area_.firstRow + row - 1, area_.firstColumn + column - 1);
   return S_OK;
@@ -119,6 +111,17 @@ HRESULT RangeObject::StoreValue(MemberCall& call, xls::CellRef cell) {
 HRESULT RangeObject::GetItem(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
+  if (along_ != Along::kCells && !call.Given(1)) {
+    bool rows = along_ == Along::kRows;
+    int32_t index = 0;
+    if (rows) {
+      if (HRESULT hr = call.ReadIndex(0, 2 - area_.firstRow, kSheetRows + 1 - area_.firstRow, index); FAILED(hr))
+        return hr;
+      return ReturnRange(call, {area_.firstRow + index - 1, area_.firstColumn, 1, area_.columns}, Along::kRows);
+    }
+    if (HRESULT hr = ReadColumnAt(call, 0, index); FAILED(hr)) return hr;
+    return ReturnRange(call, {area_.firstRow, area_.firstColumn + index - 1, area_.rows, 1}, Along::kColumns);
+  }
   xls::CellRef cell;
   if (HRESULT hr = ReadItemCell(call, cell); FAILED(hr)) return hr;
   return call.ReturnObject(
@@ -145,15 +148,24 @@ HRESULT RangeObject::PutValue(MemberCall& call) {
 HRESULT RangeObject::ReadValue(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
-  if (!area_.IsOneCell()) return call.Raise(u"Only the Value of a single cell can be read.");
+  if (!area_.IsOneCell()) {
+    if (call.Result() == nullptr) return S_OK;
+    VARIANT block;
+    if (FAILED(ReadBlock(sheet->data, area_, block))) return call.Raise(u"Not enough memory for the values.", E_OUTOFMEMORY);
+    return call.ReturnVariant(block);
+  }
   auto found = sheet->data.cells.find(RefOf(area_.firstRow, area_.firstColumn));
   return call.ReturnCell(found != sheet->data.cells.end() ? found->second : xls::CellValue());
 }
 
 HRESULT RangeObject::WriteValue(MemberCall& call) {
-  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
-  if (!area_.IsOneCell()) return call.Raise(u"Only the Value of a single cell can be written.");
-  return StoreValue(call, RefOf(area_.firstRow, area_.firstColumn));
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  if (area_.IsOneCell()) return StoreValue(call, RefOf(area_.firstRow, area_.firstColumn));
+  std::u16string problem;
+  HRESULT hr = WriteBlock(sheet->data, area_, call.Value(), problem);
+  if (FAILED(hr)) return call.Raise(problem, hr);
+  return S_OK;
 }
 
 // A column alone names no cell.
@@ -184,6 +196,111 @@ HRESULT RangeObject::NewEnum(MemberCall& call) {
   };
   std::size_t count = static_cast<std::size_t>(area.rows) * static_cast<std::size_t>(area.columns);
   return call.ReturnUnknown(MakeEnumerator(Application().server->lifetime, {count, item}));
+}
+
+HRESULT RangeObject::ReturnRange(MemberCall& call, const CellArea& area, Along along) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  if (!area.FitsSheet()) return call.Raise(kOutsideTheSheet);
+  return call.ReturnObject(MakeObject<RangeObject>(SharedApplication(), sheet, area, along));
+}
+
+HRESULT RangeObject::GetCount(MemberCall& call) {
+  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  int64_t count = along_ == Along::kRows ? area_.rows : along_ == Along::kColumns ? area_.columns : area_.CellCount();
+  return call.ReturnInteger(static_cast<int32_t>(count));
+}
+
+HRESULT RangeObject::GetRow(MemberCall& call) {
+  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  return call.ReturnInteger(area_.firstRow);
+}
+
+HRESULT RangeObject::GetColumn(MemberCall& call) {
+  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  return call.ReturnInteger(area_.firstColumn);
+}
+
+HRESULT RangeObject::GetRows(MemberCall& call) { return ReturnRange(call, area_, Along::kRows); }
+HRESULT RangeObject::GetColumns(MemberCall& call) { return ReturnRange(call, area_, Along::kColumns); }
+HRESULT RangeObject::GetCells(MemberCall& call) { return ReturnRange(call, area_); }
+
+HRESULT RangeObject::GetEntireRow(MemberCall& call) {
+  return ReturnRange(call, {area_.firstRow, 1, area_.rows, kSheetColumns}, Along::kRows);
+}
+
+HRESULT RangeObject::GetEntireColumn(MemberCall& call) {
+  return ReturnRange(call, {1, area_.firstColumn, kSheetRows, area_.columns}, Along::kColumns);
+}
+
+// Offsets and sizes are integers; an omitted one keeps what the range has.
+HRESULT RangeObject::GetOffset(MemberCall& call) {
+  int32_t rows = 0, columns = 0;
+  if (call.Given(0))
+    if (HRESULT hr = call.ReadInteger(0, rows); FAILED(hr)) return hr;
+  if (call.Given(1))
+    if (HRESULT hr = call.ReadInteger(1, columns); FAILED(hr)) return hr;
+  CellArea moved = area_;
+  moved.firstRow += rows;
+  moved.firstColumn += columns;
+  return ReturnRange(call, moved, along_);
+}
+
+HRESULT RangeObject::GetResize(MemberCall& call) {
+  CellArea resized = area_;
+  if (call.Given(0))
+    if (HRESULT hr = call.ReadInteger(0, resized.rows); FAILED(hr)) return hr;
+  if (call.Given(1))
+    if (HRESULT hr = call.ReadInteger(1, resized.columns); FAILED(hr)) return hr;
+  return ReturnRange(call, resized, along_);
+}
+
+// Addresses count from the range's first cell: Range("B2:C3").Range("A1") is B2.
+HRESULT RangeObject::GetRange(MemberCall& call) {
+  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  CellArea area;
+  if (HRESULT hr = ReadRangeArguments(call, area); FAILED(hr)) return hr;
+  area.firstRow += area_.firstRow - 1;
+  area.firstColumn += area_.firstColumn - 1;
+  return ReturnRange(call, area);
+}
+
+// "$A$1:$C$3"; with RowAbsolute or ColumnAbsolute false, that part without "$".
+HRESULT RangeObject::GetAddress(MemberCall& call) {
+  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  bool rowAbsolute = true, columnAbsolute = true;
+  if (call.Given(0))
+    if (HRESULT hr = call.ReadBoolean(0, rowAbsolute); FAILED(hr)) return hr;
+  if (call.Given(1))
+    if (HRESULT hr = call.ReadBoolean(1, columnAbsolute); FAILED(hr)) return hr;
+  if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
+  return call.ReturnText(Address(area_, rowAbsolute, columnAbsolute));
+}
+
+HRESULT ReadRangeArguments(MemberCall& call, CellArea& area) {
+  auto corner = [&](unsigned k, CellArea& part) -> HRESULT {
+    const VARIANT& given = call.Argument(k);
+    const VARIANT& plain = given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal != nullptr ? *given.pvarVal : given;
+    if (plain.vt == VT_DISPATCH && plain.pdispVal != nullptr) {
+      // A Range of this server, made in this process.
+      auto* range = dynamic_cast<RangeObject*>(plain.pdispVal);
+      if (range == nullptr) return call.Raise(u"Range takes cells of this application.", kApplicationError);
+      part = range->Area();
+      return S_OK;
+    }
+    std::u16string address;
+    if (HRESULT hr = call.ReadText(k, address); FAILED(hr)) return hr;
+    auto parsed = ParseAddress(address);
+    if (!parsed) return call.Raise(kBadRange);
+    part = *parsed;
+    return S_OK;
+  };
+  if (HRESULT hr = corner(0, area); FAILED(hr)) return hr;
+  if (!call.Given(1)) return S_OK;
+  CellArea other;
+  if (HRESULT hr = corner(1, other); FAILED(hr)) return hr;
+  area = CellArea::Spanning(area, other);
+  return S_OK;
 }
 
 }  // namespace model

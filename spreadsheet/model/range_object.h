@@ -1,38 +1,29 @@
-// Range: a block of cells of one sheet. Cells is the whole sheet; its Item
-// is one cell, and Value reads or writes a single cell.
+// Range: a block of cells of one sheet. Cells is the whole sheet; Item is
+// one cell (or a row or column of a Rows or Columns range), and Value reads
+// or writes the block.
 #pragma once
 
 #include <cstdint>
 
 #include "dispatch_object.h"
+#include "cell_area.h"
 #include "document_ref.h"
 
 namespace model {
 
-// What an Excel 97 sheet holds.
-inline constexpr int32_t kSheetRows = 65536;
-inline constexpr int32_t kSheetColumns = 256;
-
-// 1-based, as clients count rows and columns.
-struct CellArea {
-  int32_t firstRow = 1;
-  int32_t firstColumn = 1;
-  int32_t rows = kSheetRows;
-  int32_t columns = kSheetColumns;
-
-  static CellArea WholeSheet() { return {}; }
-  static CellArea OneCell(int32_t row, int32_t column) { return {row, column, 1, 1}; }
-  bool IsOneCell() const { return rows == 1 && columns == 1; }
-};
+// What a Range's Item and Count go along: its cells, its rows (Rows,
+// EntireRow) or its columns (Columns, EntireColumn).
+enum class Along { kCells, kRows, kColumns };
 
 class RangeObject final : public DispatchObject<RangeObject> {
  public:
-  RangeObject(std::shared_ptr<ApplicationContext> application, const std::shared_ptr<Sheet>& sheet, CellArea area)
-      : DispatchObject(std::move(application)), sheet_(sheet), area_(area) {}
+  RangeObject(std::shared_ptr<ApplicationContext> application, const std::shared_ptr<Sheet>& sheet, CellArea area,
+              Along along = Along::kCells)
+      : DispatchObject(std::move(application)), sheet_(sheet), area_(area), along_(along) {}
 
   static const std::span<const Member<RangeObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Range";
-  // "Range Sheet4" for a sheet's Cells, "Range Sheet4!B7" for one cell.
+  // "Range Sheet4" for a sheet's Cells, "Range Sheet4!B7" or "Range Sheet4!A1:C3" for others.
   std::u16string TraceName() const;
 
   HRESULT NewEnum(MemberCall& call);
@@ -43,19 +34,47 @@ class RangeObject final : public DispatchObject<RangeObject> {
   // The default member is Value without arguments and Item with them.
   HRESULT GetDefault(MemberCall& call);
   HRESULT PutDefault(MemberCall& call);
+  HRESULT GetCount(MemberCall& call);
+  HRESULT GetRow(MemberCall& call);
+  HRESULT GetColumn(MemberCall& call);
+  HRESULT GetRows(MemberCall& call);
+  HRESULT GetColumns(MemberCall& call);
+  HRESULT GetCells(MemberCall& call);
+  HRESULT GetEntireRow(MemberCall& call);
+  HRESULT GetEntireColumn(MemberCall& call);
+  HRESULT GetOffset(MemberCall& call);
+  HRESULT GetResize(MemberCall& call);
+  HRESULT GetRange(MemberCall& call);
+  HRESULT GetAddress(MemberCall& call);
+
+  const CellArea& Area() const { return area_; }
 
  private:
   // The cell that Item's row and column (the first two arguments) name,
   // counted from the range's first cell.
   HRESULT ReadItemCell(MemberCall& call, xls::CellRef& cell) const;
-  HRESULT ReadColumnIndex(MemberCall& call, int32_t& column) const;
+  // A column by number or letters, the k-th argument.
+  HRESULT ReadColumnAt(MemberCall& call, unsigned k, int32_t& column) const;
   // Value of the one cell the range is, whatever arguments the call has.
   HRESULT ReadValue(MemberCall& call);
   HRESULT WriteValue(MemberCall& call);
   HRESULT StoreValue(MemberCall& call, xls::CellRef cell);
 
+  // A new Range over `area` of this range's sheet.
+  HRESULT ReturnRange(MemberCall& call, const CellArea& area, Along along = Along::kCells);
+
   DocumentRef<Sheet> sheet_;
   CellArea area_;
+  Along along_;
 };
+
+// Range's Cell1 and Cell2: each an address ("A1", "A1:C3", "A:A", "1:1")
+// or a Range; with both, the area spanning the two.
+inline constexpr Parameter kRangeParameters[] = {Required("Cell1"), Optional("Cell2")};
+HRESULT ReadRangeArguments(MemberCall& call, CellArea& area);
+
+// What a member raises for an area that leaves the sheet or an address that names none.
+inline constexpr std::u16string_view kOutsideTheSheet = u"Application-defined or object-defined error";
+inline constexpr std::u16string_view kBadRange = u"Method 'Range' of object '_Worksheet' failed";
 
 }  // namespace model

@@ -1,7 +1,10 @@
 #include "worksheet_object.h"
 
+#include <algorithm>
+
 #include "previewing.h"
 #include "range_object.h"
+#include "argument_values.h"
 #include "saving.h"
 
 namespace model {
@@ -13,6 +16,12 @@ constexpr Member<WorksheetObject> kTable[] = {
     {{"PrintPreview", 0x119, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorksheetObject::PrintPreview},
     {{"SaveAs", 0x11C, kMethod, kSheetSaveAsParameters, VT_EMPTY}, &WorksheetObject::SaveAs},
     {{"Name", 0x6E, kGet, {}, VT_BSTR}, &WorksheetObject::GetName},
+    {{"Name", 0x6E, kPut, {}, VT_BSTR}, &WorksheetObject::PutName},
+    {{"Range", 0xC5, kGet, kRangeParameters, VT_DISPATCH}, &WorksheetObject::GetRange},
+    {{"Rows", 0x102, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetRows},
+    {{"Columns", 0xF1, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetColumns},
+    {{"UsedRange", 0x19C, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetUsedRange},
+    {{"Index", 0x1E6, kGet, {}, VT_I4}, &WorksheetObject::GetIndex},
 };
 
 }  // namespace
@@ -44,6 +53,65 @@ HRESULT WorksheetObject::GetName(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
   return call.ReturnText(sheet->data.name);
+}
+
+}  // namespace model
+
+namespace model {
+
+HRESULT WorksheetObject::ReturnArea(MemberCall& call, const CellArea& area, Along along) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return call.ReturnObject(MakeObject<RangeObject>(SharedApplication(), sheet, area, along));
+}
+
+HRESULT WorksheetObject::GetRange(MemberCall& call) {
+  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  CellArea area;
+  if (HRESULT hr = ReadRangeArguments(call, area); FAILED(hr)) return hr;
+  return ReturnArea(call, area, Along::kCells);
+}
+
+HRESULT WorksheetObject::GetRows(MemberCall& call) { return ReturnArea(call, CellArea::WholeSheet(), Along::kRows); }
+
+HRESULT WorksheetObject::GetColumns(MemberCall& call) {
+  return ReturnArea(call, CellArea::WholeSheet(), Along::kColumns);
+}
+
+// From the first used row and column to the last; A1 on an empty sheet.
+HRESULT WorksheetObject::GetUsedRange(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  const auto& cells = sheet->data.cells;
+  if (cells.empty()) return ReturnArea(call, CellArea::OneCell(1, 1), Along::kCells);
+  int32_t top = cells.begin()->first.row + 1, bottom = cells.rbegin()->first.row + 1;
+  int32_t left = kSheetColumns, right = 1;
+  for (const auto& [cell, value] : cells) {
+    left = std::min<int32_t>(left, cell.column + 1);
+    right = std::max<int32_t>(right, cell.column + 1);
+  }
+  return ReturnArea(call, {top, left, bottom - top + 1, right - left + 1}, Along::kCells);
+}
+
+HRESULT WorksheetObject::GetIndex(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  const auto& sheets = workbook->Sheets();
+  auto found = std::find(sheets.begin(), sheets.end(), sheet);
+  return call.ReturnInteger(static_cast<int32_t>(found - sheets.begin()) + 1);
+}
+
+HRESULT WorksheetObject::PutName(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  std::u16string name;
+  HRESULT hr = ReadText(call.Value(), name);
+  if (FAILED(hr)) return call.Blame(0, hr);
+  if (!workbook->RenameSheet(*sheet, name))
+    return call.Raise(u"That name is already taken, longer than 31 characters, empty, or holds one of : \\ / ? * [ ].");
+  return S_OK;
 }
 
 }  // namespace model

@@ -1,8 +1,10 @@
-// Worksheet: its cells, PrintPreview, SaveAs (of its workbook) and Name.
+// Worksheet: its cells, rows, columns and ranges, PrintPreview, SaveAs (of
+// its workbook), Name and Index.
 #pragma once
 
 #include "dispatch_object.h"
 #include "document_ref.h"
+#include "range_object.h"
 
 namespace model {
 
@@ -19,8 +21,16 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
   HRESULT PrintPreview(MemberCall& call);
   HRESULT SaveAs(MemberCall& call);
   HRESULT GetName(MemberCall& call);
+  HRESULT PutName(MemberCall& call);
+  HRESULT GetRange(MemberCall& call);
+  HRESULT GetRows(MemberCall& call);
+  HRESULT GetColumns(MemberCall& call);
+  HRESULT GetUsedRange(MemberCall& call);
+  HRESULT GetIndex(MemberCall& call);
 
  private:
+  HRESULT ReturnArea(MemberCall& call, const CellArea& area, Along along);
+
   DocumentRef<Sheet> sheet_;
 };
 

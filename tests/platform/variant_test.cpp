@@ -94,15 +94,6 @@ TEST(Variant, ClearOfSlotsHoldingNothingToRelease) {
   }
 }
 
-TEST(Variant, AnArrayWithItsSafeArrayIsRefused) {
-  if (!platform_test::CheckedOnlyHere("clearing an array", "Windows destroys its SAFEARRAY, which this layer has not"))
-    return;
-  char notAnArray = 0;
-  VARIANT v = Slot(VT_ARRAY | VT_I4, &notAnArray);
-  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
-  EXPECT_EQ(v.vt, VT_ARRAY | VT_I4);
-}
-
 TEST(Variant, CopyOfAnUnknownTypeIsRefused) {
   VARIANT unknown = Slot(0x0FFF);
   VARIANT empty = Slot(VT_EMPTY);

@@ -250,6 +250,72 @@ TEST_F(RemoteCallsTest, BstrKeepsItsExactLengthAndNullStaysNull) {
   EXPECT_EQ(echoed.bstrVal, nullptr);
 }
 
+// A sheet's block: a 2-D array of VARIANTs with lower bounds 1, mixed
+// types and empty slots, and a typed array with other bounds.
+TEST_F(RemoteCallsTest, ArraysCrossWithTheirBoundsAndElements) {
+  SAFEARRAYBOUND bounds[2] = {{3, 1}, {2, 1}};
+  VARIANT block;
+  VariantInit(&block);
+  block.vt = VT_ARRAY | VT_VARIANT;
+  block.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  ASSERT_NE(block.parray, nullptr);
+  LONG at[2] = {1, 1};
+  VARIANT element = Int(5);
+  ASSERT_EQ(SafeArrayPutElement(block.parray, at, &element), S_OK);
+  at[0] = 3;
+  at[1] = 2;
+  element.vt = VT_BSTR;
+  element.bstrVal = SysAllocStringLen(u"z\0", 2);
+  ASSERT_EQ(SafeArrayPutElement(block.parray, at, &element), S_OK);
+  VariantClear(&element);
+
+  VARIANT echoed;
+  VariantInit(&echoed);
+  ASSERT_EQ(Call(application_, kEcho, {block}, &echoed), S_OK);
+  ASSERT_EQ(echoed.vt, VT_ARRAY | VT_VARIANT);
+  ASSERT_EQ(SafeArrayGetDim(echoed.parray), 2u);
+  LONG low = 0, high = 0;
+  SafeArrayGetLBound(echoed.parray, 1, &low);
+  SafeArrayGetUBound(echoed.parray, 1, &high);
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 3);
+  SafeArrayGetUBound(echoed.parray, 2, &high);
+  EXPECT_EQ(high, 2);
+  VARIANT out;
+  VariantInit(&out);
+  ASSERT_EQ(SafeArrayGetElement(echoed.parray, at, &out), S_OK);
+  ASSERT_EQ(out.vt, VT_BSTR);
+  EXPECT_EQ(std::u16string(out.bstrVal, SysStringLen(out.bstrVal)), std::u16string(u"z\0", 2));
+  VariantClear(&out);
+  at[0] = 2;
+  at[1] = 1;
+  ASSERT_EQ(SafeArrayGetElement(echoed.parray, at, &out), S_OK);
+  EXPECT_EQ(out.vt, VT_EMPTY);
+  at[0] = 1;
+  ASSERT_EQ(SafeArrayGetElement(echoed.parray, at, &out), S_OK);
+  EXPECT_EQ(out.vt, VT_I4);
+  EXPECT_EQ(out.lVal, 5);
+  VariantClear(&block);
+  VariantClear(&echoed);
+
+  VARIANT numbers;
+  VariantInit(&numbers);
+  numbers.vt = VT_ARRAY | VT_R8;
+  numbers.parray = SafeArrayCreateVector(VT_R8, -1, 2);
+  LONG index = 0;
+  double value = 2.5;
+  ASSERT_EQ(SafeArrayPutElement(numbers.parray, &index, &value), S_OK);
+  ASSERT_EQ(Call(application_, kEcho, {numbers}, &echoed), S_OK);
+  ASSERT_EQ(echoed.vt, VT_ARRAY | VT_R8);
+  SafeArrayGetLBound(echoed.parray, 1, &low);
+  EXPECT_EQ(low, -1);
+  double back = 0;
+  ASSERT_EQ(SafeArrayGetElement(echoed.parray, &index, &back), S_OK);
+  EXPECT_EQ(back, 2.5);
+  VariantClear(&numbers);
+  VariantClear(&echoed);
+}
+
 TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
   VARIANT referenceToReference;
   VariantInit(&referenceToReference);
@@ -262,7 +328,7 @@ TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
     void* pointer;
   };
   const Case cases[] = {
-      {"an array", VT_ARRAY | VT_I4, nullptr},
+      {"an array without its SAFEARRAY", VT_ARRAY | VT_I4, nullptr},
       {"a decimal by reference", VT_BYREF | VT_DECIMAL, &target},
       {"a null reference", VT_BYREF | VT_I4, nullptr},
       {"a VARIANT by reference holding a reference", VT_BYREF | VT_VARIANT, &referenceToReference},

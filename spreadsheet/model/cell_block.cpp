@@ -1,0 +1,172 @@
+#include "cell_block.h"
+
+#include <cstring>
+#include <vector>
+
+#include "argument_values.h"
+#include "member_call.h"
+
+namespace model {
+namespace {
+
+using Cells = std::map<xls::CellRef, xls::CellValue>;
+
+xls::CellRef RefOf(int32_t row, int32_t column) {
+  return {static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)};
+}
+
+// Calls `visit(row, column, value)` for every cell of the area that holds a value, 1-based.
+template <class Visit>
+void ForEachCell(const Cells& cells, const CellArea& area, Visit visit) {
+  for (int32_t row = area.firstRow; row <= area.LastRow(); ++row) {
+    for (auto at = cells.lower_bound(RefOf(row, area.firstColumn));
+         at != cells.end() && at->first.row == row - 1 && at->first.column <= area.LastColumn() - 1; ++at)
+      visit(row, at->first.column + 1, at->second);
+  }
+}
+
+void EraseArea(Cells& cells, const CellArea& area) {
+  for (int32_t row = area.firstRow; row <= area.LastRow(); ++row) {
+    auto first = cells.lower_bound(RefOf(row, area.firstColumn));
+    auto last = first;
+    while (last != cells.end() && last->first.row == row - 1 && last->first.column <= area.LastColumn() - 1) ++last;
+    cells.erase(first, last);
+  }
+}
+
+HRESULT SetElement(VARIANT& element, const xls::CellValue& value) {
+  if (const auto* number = std::get_if<double>(&value)) {
+    element.vt = VT_R8;
+    element.dblVal = *number;
+  } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+    element.bstrVal = AllocText(*text);
+    if (element.bstrVal == nullptr) return E_OUTOFMEMORY;
+    element.vt = VT_BSTR;
+  } else if (const auto* boolean = std::get_if<bool>(&value)) {
+    element.vt = VT_BOOL;
+    element.boolVal = *boolean ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+  return S_OK;
+}
+
+// A value a cell keeps, checked as a cell's value is.
+HRESULT CellValueOf(const VARIANT& given, xls::CellValue& value, std::u16string& problem) {
+  if (HRESULT hr = ReadCellValue(given, value); FAILED(hr)) {
+    problem = u"A cell cannot hold this value.";
+    return hr;
+  }
+  const auto* text = std::get_if<std::u16string>(&value);
+  if (text != nullptr && text->size() > xls::kMaxTextUnits) {
+    problem = u"A cell holds at most 32,767 characters of text.";
+    return DISP_E_OVERFLOW;
+  }
+  return S_OK;
+}
+
+// The array a value holds, by value or through a reference; null for none.
+SAFEARRAY* ArrayOf(const VARIANT& value) {
+  const VARIANT* plain = &value;
+  if (value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal != nullptr) plain = value.pvarVal;
+  if (!(plain->vt & VT_ARRAY)) return nullptr;
+  if (plain->vt & VT_BYREF) return plain->pparray != nullptr ? *plain->pparray : nullptr;
+  return plain->parray;
+}
+
+struct Extent {
+  LONG rows = 1, columns = 1;
+};
+
+HRESULT ExtentOf(SAFEARRAY* array, Extent& extent, std::u16string& problem) {
+  UINT dims = SafeArrayGetDim(array);
+  if (dims != 1 && dims != 2) {
+    problem = u"Only an array of one or two dimensions fills cells.";
+    return DISP_E_TYPEMISMATCH;
+  }
+  // Bound d is rgsabound[dims - d]; a 1-D array is one row.
+  extent.columns = static_cast<LONG>(array->rgsabound[0].cElements);
+  if (dims == 2) extent.rows = static_cast<LONG>(array->rgsabound[1].cElements);
+  return S_OK;
+}
+
+// The array's elements that fall into the area, rows first, checked.
+HRESULT ReadArray(SAFEARRAY* array, const CellArea& area, Extent extent, std::vector<xls::CellValue>& values,
+                  std::u16string& problem) {
+  VARTYPE type = VT_EMPTY;
+  if (FAILED(SafeArrayGetVartype(array, &type))) {
+    problem = u"A cell cannot hold this value.";
+    return DISP_E_TYPEMISMATCH;
+  }
+  LONG rows = std::min<LONG>(extent.rows, area.rows), columns = std::min<LONG>(extent.columns, area.columns);
+  values.resize(static_cast<std::size_t>(rows) * columns);
+  const auto* data = static_cast<const char*>(array->pvData);
+  for (LONG r = 0; r < rows; ++r) {
+    for (LONG c = 0; c < columns; ++c) {
+      // The first dimension (rows) varies fastest.
+      const char* element = data + (static_cast<std::size_t>(c) * extent.rows + r) * array->cbElements;
+      VARIANT borrowed;
+      VariantInit(&borrowed);
+      if (type == VT_VARIANT) {
+        borrowed = *reinterpret_cast<const VARIANT*>(element);
+      } else {
+        borrowed.vt = type;
+        std::memcpy(&borrowed.llVal, element, array->cbElements);
+      }
+      if (HRESULT hr = CellValueOf(borrowed, values[static_cast<std::size_t>(r) * columns + c], problem); FAILED(hr))
+        return hr;
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, VARIANT& result) {
+  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(area.rows), 1}, {static_cast<ULONG>(area.columns), 1}};
+  SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  if (array == nullptr) return E_OUTOFMEMORY;
+  auto* elements = static_cast<VARIANT*>(array->pvData);
+  HRESULT failed = S_OK;
+  ForEachCell(sheet.cells, area, [&](int32_t row, int32_t column, const xls::CellValue& value) {
+    std::size_t at = static_cast<std::size_t>(column - area.firstColumn) * area.rows + (row - area.firstRow);
+    if (SUCCEEDED(failed)) failed = SetElement(elements[at], value);
+  });
+  if (FAILED(failed)) {
+    SafeArrayDestroy(array);
+    return failed;
+  }
+  VariantInit(&result);
+  result.vt = VT_ARRAY | VT_VARIANT;
+  result.parray = array;
+  return S_OK;
+}
+
+HRESULT WriteBlock(xls::SheetData& sheet, const CellArea& area, const VARIANT& value, std::u16string& problem) {
+  if (SAFEARRAY* array = ArrayOf(value)) {
+    Extent extent;
+    if (HRESULT hr = ExtentOf(array, extent, problem); FAILED(hr)) return hr;
+    std::vector<xls::CellValue> values;
+    if (HRESULT hr = ReadArray(array, area, extent, values, problem); FAILED(hr)) return hr;
+    EraseArea(sheet.cells, area);
+    LONG rows = std::min<LONG>(extent.rows, area.rows), columns = std::min<LONG>(extent.columns, area.columns);
+    // A single row or column of values is repeated over the area.
+    LONG fillRows = extent.rows == 1 ? area.rows : rows, fillColumns = extent.columns == 1 ? area.columns : columns;
+    for (LONG r = 0; r < fillRows; ++r) {
+      for (LONG c = 0; c < fillColumns; ++c) {
+        const xls::CellValue& cell = values[static_cast<std::size_t>(r % rows) * columns + c % columns];
+        if (std::holds_alternative<std::monostate>(cell)) continue;
+        sheet.cells.emplace_hint(sheet.cells.end(), RefOf(area.firstRow + r, area.firstColumn + c), cell);
+      }
+    }
+    return S_OK;
+  }
+  xls::CellValue single;
+  if (HRESULT hr = CellValueOf(value, single, problem); FAILED(hr)) return hr;
+  EraseArea(sheet.cells, area);
+  if (std::holds_alternative<std::monostate>(single)) return S_OK;
+  for (int32_t row = area.firstRow; row <= area.LastRow(); ++row)
+    for (int32_t column = area.firstColumn; column <= area.LastColumn(); ++column)
+      sheet.cells.emplace_hint(sheet.cells.end(), RefOf(row, column), single);
+  return S_OK;
+}
+
+}  // namespace model
