@@ -11,5 +11,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXLFILL_SANITIZE_THREAD=ON -DXLFILL_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$(nproc)" --target platform_tests remote_calls_test remote_test_server \
   process_end_to_end_test spreadsheet_server fill_workbook
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+# The tests' --exit-after-calls ends a server with _exit in the middle of its
+# work, as a crash would; the threads it leaves then are not leaks to report.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0" \
   ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(platform|process)[.]' -LE wine
