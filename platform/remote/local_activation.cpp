@@ -25,9 +25,10 @@ namespace {
 // gone, or no longer listens, counts as not running and is removed; a
 // process that is gone loses its socket too.
 Connection* ConnectToEntry(Apartment& apartment, EntryKind kind, REFCLSID clsid) {
+  RemoveLitter();
   auto entry = ReadEntry(kind, clsid);
   if (!entry) return nullptr;
-  bool alive = kill(entry->pid, 0) == 0 || errno == EPERM;
+  bool alive = ProcessRunsSince(entry->pid, entry->written);
   if (!alive) RemoveSocketOf(entry->pid);
   Connection* connection = alive ? apartment.Connect(entry->socketPath) : nullptr;
   if (connection == nullptr) RemoveEntry(kind, clsid, entry->pid);

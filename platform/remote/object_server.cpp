@@ -100,6 +100,7 @@ class ObjectServerImpl final : public wire::ObjectServer::Server {
 std::unique_ptr<ObjectHost> ObjectHost::Open(Apartment& apartment) {
   auto folder = TableFolder();
   if (!folder) return nullptr;
+  RemoveLitter();
   std::string socketPath = SocketPathOf(*folder, getpid());
   int fd = ListenOn(socketPath);
   if (fd < 0) return nullptr;

@@ -1,5 +1,6 @@
 #include "running_table.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,7 +117,40 @@ std::optional<Entry> ReadEntry(EntryKind kind, REFCLSID clsid) {
   in.get();
   std::getline(in, entry.socketPath);
   if (!in || entry.pid <= 0 || entry.socketPath.empty()) return std::nullopt;
+  struct stat status;
+  if (stat((*folder + "/" + EntryName(kind, clsid)).c_str(), &status) != 0) return std::nullopt;
+  entry.written = status.st_mtime;
   return entry;
+}
+
+namespace {
+
+// The process id a file of the table belongs to: "<pid>.sock" or
+// "<entry>.<pid>.new"; 0 for any other name.
+pid_t OwnerOf(const std::string& name) {
+  std::string stem;
+  if (name.ends_with(".sock")) stem = name.substr(0, name.size() - 5);
+  else if (name.ends_with(".new")) stem = name.substr(0, name.size() - 4), stem = stem.substr(stem.rfind('.') + 1);
+  if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos || stem.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(stem));
+}
+
+}  // namespace
+
+void RemoveLitter() {
+  auto folder = TableFolder();
+  if (!folder) return;
+  DIR* listing = opendir(folder->c_str());
+  if (listing == nullptr) return;
+  while (dirent* found = readdir(listing)) {
+    std::string name = found->d_name;
+    pid_t owner = OwnerOf(name);
+    struct stat status;
+    std::string path = *folder + "/" + name;
+    if (owner != 0 && lstat(path.c_str(), &status) == 0 && !ProcessRunsSince(owner, status.st_mtime))
+      unlink(path.c_str());
+  }
+  closedir(listing);
 }
 
 void RemoveSocketOf(pid_t gone) {

@@ -25,6 +25,7 @@ enum class EntryKind {
 struct Entry {
   pid_t pid = 0;
   std::string socketPath;
+  time_t written = 0;  // when the entry was written, as read back
 };
 
 // The table's folder, created if missing; none when it cannot be trusted,
@@ -41,6 +42,10 @@ std::optional<Entry> ReadEntry(EntryKind kind, REFCLSID clsid);
 
 // Removes the socket a process that is gone left behind.
 void RemoveSocketOf(pid_t gone);
+
+// Removes what processes that are gone left in the table's folder: their
+// sockets and half-written entries.
+void RemoveLitter();
 
 // Removes the entry if it still names `pid`, so that a process never removes
 // an entry another process wrote over its own.

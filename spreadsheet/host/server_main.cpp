@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "abandoned_saves.h"
 #include "model/com_ptr.h"
 #include "model/spreadsheet_server.h"
 #include "platform.h"
@@ -115,6 +116,9 @@ int Run(const ServerOptions& options) {
   settings.previewRenderer = DrawWhileOthersAreServed;
   // A workbook saved over its socket or an entry would cut the server off.
   settings.reservedFolder = table;
+  // What saves of servers killed meanwhile left in these folders goes.
+  model::ServerSettings resolved = model::ResolveSettings(settings);
+  for (const auto& folder : {resolved.workingFolder, resolved.previewFolder}) RemoveAbandonedSaves(folder);
   // Fonts are read and drawn once while the first calls arrive, not when the
   // preview is asked for; a server that cannot start the thread does it then.
   std::jthread preparing;

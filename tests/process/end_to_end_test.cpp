@@ -318,6 +318,22 @@ TEST_F(EndToEndTest, TheServerRefusesAPeerOfAnotherUserAndServesThisOne) {
   EXPECT_EQ(CheckWorkbook(ServerFolder() / "Test.xls"), "350 values\n");
 }
 
+// A server that starts removes the temporary files that saves of servers
+// that are gone left in its folders, and no other file.
+TEST_F(EndToEndTest, AStartingServerRemovesTheTemporaryFilesOfServersThatAreGone) {
+  pid_t ended = Start({"/bin/true"});
+  ASSERT_NE(WaitForExit(ended, 5s), -1);
+  std::filesystem::path pages = folder_.path() / "pages";
+  std::filesystem::create_directory(pages);
+  const std::string abandoned = ".xls-" + std::to_string(ended) + "-0.tmp";
+  const std::string live = ".xls-" + std::to_string(getpid()) + "-0.tmp";
+  for (const auto& folder : {ServerFolder(), pages})
+    for (const std::string& name : {abandoned, live, std::string("Book.xls")}) std::ofstream(folder / name) << "x";
+  StartServer({"--preview-folder", pages.string()});
+  for (const auto& folder : {ServerFolder(), pages})
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{live, "Book.xls"}));
+}
+
 // Without XDG_RUNTIME_DIR the table lives in the home folder, which no
 // other user can take first, and the program and the server it starts meet
 // there.

@@ -766,6 +766,41 @@ TEST_F(RemoteCallsTest, TheEntryOfADeadServerCountsAsNotRunningAndIsRemovedWithI
   EXPECT_FALSE(std::filesystem::exists(socketPath));
 }
 
+// What processes that are gone left in the table is removed when a client
+// looks something up: the socket of one that ended, of a zombie, of one
+// whose id was taken over by a process started later, and a half-written
+// entry. A live server's socket and files of other names stay.
+TEST_F(RemoteCallsTest, LitterOfProcessesThatAreGoneIsRemovedOnLookup) {
+  namespace fs = std::filesystem;
+  pid_t ended = Start({"/bin/true"});
+  ASSERT_NE(WaitForExit(ended, 5s), -1);
+  pid_t zombie = Start({"/bin/true"});
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (IsRunning(zombie) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  const fs::path table = table_.table();
+  auto made = [&](const std::string& name) {
+    std::ofstream(table / name) << "";
+    return table / name;
+  };
+  const fs::path endedSocket = made(std::to_string(ended) + ".sock");
+  const fs::path zombieSocket = made(std::to_string(zombie) + ".sock");
+  const fs::path halfWritten = made(table_.RunningEntry().filename().string() + "." + std::to_string(ended) + ".new");
+  // Older than this process: written by an earlier holder of its id.
+  const fs::path takenOver = made(std::to_string(getpid()) + ".sock");
+  fs::last_write_time(takenOver, fs::last_write_time(takenOver) - std::chrono::hours(24 * 365));
+  const fs::path notes = made("notes.txt");
+  const fs::path serving = ReadTableEntry(table_.RunningEntry()).socketPath;
+
+  IUnknown* running = nullptr;
+  ASSERT_EQ(GetActiveObject(kTestClsid, nullptr, &running), S_OK);
+  running->Release();
+  for (const fs::path& gone : {endedSocket, zombieSocket, halfWritten, takenOver})
+    EXPECT_FALSE(fs::exists(gone)) << gone.filename();
+  for (const fs::path& kept : {notes, serving, table_.RunningEntry()}) EXPECT_TRUE(fs::exists(kept)) << kept.filename();
+  EXPECT_NE(WaitForExit(zombie, 5s), -1);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
 // An object of this process, to publish.
 class LocalObject final : public IUnknown {
  public:

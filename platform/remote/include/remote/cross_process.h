@@ -5,7 +5,10 @@
 // CoCreateInstance of a `local` class, CoUninitialize).
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -66,6 +69,11 @@ void ServeUntil(const std::function<bool()>& finished);
 // listen, created if missing. Empty when no safe folder exists; `problem`
 // then says why, in English.
 std::string RunningObjectTableFolder(std::string& problem);
+
+// Whether the process `pid` still runs and ran already at `made` (when
+// something it left behind was made): a zombie runs no more, and a process
+// that started later only took over the id of one that is gone.
+bool ProcessRunsSince(pid_t pid, time_t made);
 
 // For tests of failures: `beforeEachCall` runs as each served Invoke
 // arrives, before the object sees it (so it may end the process there, as a
