@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include "answer_gate.h"
 #include "wire_limits.h"
 
@@ -43,6 +46,8 @@ void ConnectionWorker::Run() {
   capnp::ReaderOptions bounded;
   bounded.traversalLimitInWords = kMaxMessageWords;
   auto link = kj::refcounted<Link>();
+  static std::atomic<std::uint64_t> clientsServed{0};
+  link->client = ++clientsServed;
   capnp::TwoPartyVatNetwork network(*stream, capnp::rpc::twoparty::Side::SERVER, bounded);
   AnswerGate gate(network, io.provider->getTimer());
   link->gate = &gate;

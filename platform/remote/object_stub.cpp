@@ -19,6 +19,18 @@ std::function<void()> servedCallObserver;
 // an allocation here.
 constexpr ULONG kItemsPerBatch = 256;
 
+thread_local std::uint64_t servedClient = 0;
+
+// Names the client whose call the thread serves, for as long as it lasts.
+class ServingClient {
+ public:
+  explicit ServingClient(std::uint64_t client) : outer_(servedClient) { servedClient = client; }
+  ~ServingClient() { servedClient = outer_; }
+
+ private:
+  std::uint64_t outer_;
+};
+
 // VARIANTs this side owns, cleared however the call ends: the readers of a
 // malformed request throw partway through.
 struct OwnedVariants {
@@ -72,6 +84,7 @@ class ObjectStub final : public wire::Object::Server {
     return InTurn(link_->gate, [this, context]() mutable {
       ServedObjectsLock lock;
       if (servedCallObserver) servedCallObserver();
+      ServingClient serving(link_->client);
       context.getResults().setHresult(Invoke(context.getParams(), context.getResults()));
     });
   }
@@ -292,6 +305,8 @@ class ObjectStub final : public wire::Object::Server {
 };
 
 }  // namespace
+
+std::uint64_t ServedClient() { return servedClient; }
 
 void ObserveServedCalls(std::function<void()> beforeEachCall) { servedCallObserver = std::move(beforeEachCall); }
 

@@ -11,6 +11,7 @@
 #include <kj/time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +34,9 @@ class AnswerGate;
 
 struct Link : kj::Refcounted {
   bool broken = false;
+  // A served connection's client, numbered from 1 in the order they came;
+  // 0 on a client's own connections.
+  std::uint64_t client = 0;
   // A served connection's back-pressure on its client; none on a client's
   // own connections.
   AnswerGate* gate = nullptr;

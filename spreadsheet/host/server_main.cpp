@@ -116,6 +116,7 @@ int Run(const ServerOptions& options) {
   settings.previewRenderer = DrawWhileOthersAreServed;
   // A workbook saved over its socket or an entry would cut the server off.
   settings.reservedFolder = table;
+  settings.currentClient = remote::ServedClient;
   // What saves of servers killed meanwhile left in these folders goes.
   model::ServerSettings resolved = model::ResolveSettings(settings);
   for (const auto& folder : {resolved.workingFolder, resolved.previewFolder}) RemoveAbandonedSaves(folder);

@@ -57,7 +57,7 @@ HRESULT ApplicationObject::GetActiveSheet(MemberCall& call) {
 }
 
 HRESULT ApplicationObject::Quit(MemberCall&) {
-  Application().documents.CloseAll();
+  Application().documents.CloseOwnedBy(CurrentClient());
   Application().server->lifetime->NoteQuit();
   return S_OK;
 }

@@ -103,6 +103,11 @@ class DispatchObject : public IDispatch {
 
   ApplicationContext& Application() const { return *application_; }
   const std::shared_ptr<ApplicationContext>& SharedApplication() const { return application_; }
+  // The client whose call this is, as the host tells it.
+  std::uint64_t CurrentClient() const {
+    const auto& client = application_->server->settings.currentClient;
+    return client ? client() : 0;
+  }
 
  private:
   std::shared_ptr<ApplicationContext> application_;

@@ -58,8 +58,9 @@ xls::WorkbookView Workbook::Contents() const {
   return contents;
 }
 
-std::shared_ptr<Workbook> Documents::AddWorkbook() {
+std::shared_ptr<Workbook> Documents::AddWorkbook(std::uint64_t owner) {
   auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), kSheetsInNewWorkbook);
+  workbook->SetOwner(owner);
   workbooks_.push_back(workbook);
   active_ = workbook;
   return workbook;
@@ -70,9 +71,9 @@ void Documents::Close(const Workbook& workbook) {
   if (active_.get() == &workbook) active_ = workbooks_.empty() ? nullptr : workbooks_.back();
 }
 
-void Documents::CloseAll() {
-  workbooks_.clear();
-  active_ = nullptr;
+void Documents::CloseOwnedBy(std::uint64_t owner) {
+  std::erase_if(workbooks_, [&](const auto& open) { return open->Owner() == owner; });
+  if (active_ && active_->Owner() == owner) active_ = workbooks_.empty() ? nullptr : workbooks_.back();
 }
 
 std::shared_ptr<Workbook> Documents::Active() const { return active_; }

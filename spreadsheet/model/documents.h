@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   explicit Workbook(std::u16string name) : name_(std::move(name)) {}
 
   const std::u16string& Name() const { return name_; }
+  // The client that added it (0: a caller in the server's own process).
+  std::uint64_t Owner() const { return owner_; }
+  void SetOwner(std::uint64_t owner) { owner_ = owner; }
   // The file it was last saved to and in which format; an unsaved workbook has no file and is
   // an Excel 97 workbook.
   const std::filesystem::path& File() const { return file_; }
@@ -62,6 +66,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::u16string name_;
   std::filesystem::path file_;
   FileKind kind_ = FileKind::kExcel97;
+  std::uint64_t owner_ = 0;
   std::vector<std::shared_ptr<Sheet>> sheets_;
   std::size_t active_ = 0;
   int sheetsMade_ = 0;
@@ -74,10 +79,13 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
 class Documents {
  public:
   // "Book1", "Book2", … never reusing a number; three sheets; becomes active.
-  std::shared_ptr<Workbook> AddWorkbook();
+  // It belongs to the client `owner`.
+  std::shared_ptr<Workbook> AddWorkbook(std::uint64_t owner);
   // The most recently opened of the remaining workbooks becomes active.
   void Close(const Workbook& workbook);
-  void CloseAll();
+  // Closes the workbooks the client added, as its Quit does: clients that
+  // share the application keep theirs.
+  void CloseOwnedBy(std::uint64_t owner);
 
   const std::vector<std::shared_ptr<Workbook>>& Workbooks() const { return workbooks_; }
   // Null when no workbook is open.

@@ -24,7 +24,7 @@ const std::span<const Member<WorkbooksObject>> WorkbooksObject::kMembers = kTabl
 
 HRESULT WorkbooksObject::Add(MemberCall& call) {
   if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
-  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), Application().documents.AddWorkbook()));
+  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), Application().documents.AddWorkbook(CurrentClient())));
 }
 
 HRESULT WorkbooksObject::GetCount(MemberCall& call) {

@@ -8,11 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <queue>
 #include <thread>
 
 #include "child_process.h"
 #include "other_user.h"
+#include "platform.h"
 
 namespace process_test {
 namespace {
@@ -417,6 +424,122 @@ TEST_F(EndToEndTest, AServerStartedInADeletedFolderSaysSoAndFails) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_TRUE(said.starts_with("spreadsheet_server: ")) << said;
   }
+}
+
+// A client of the running server with an apartment, and so a connection,
+// of its own: its calls run on a thread of its own.
+class ClientThread {
+ public:
+  ClientThread() : thread_([this] { Loop(); }) {
+    Run([] { ASSERT_EQ(CoInitialize(nullptr), S_OK); });
+  }
+  ~ClientThread() {
+    Run([] { CoUninitialize(); });
+    Run({});
+    thread_.join();
+  }
+  // Runs `work` on the client's thread and waits for it to finish.
+  void Run(std::function<void()> work) {
+    std::packaged_task<void()> task(work ? work : [] {});
+    std::future<void> done = task.get_future();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push({std::move(task), !work});
+    }
+    ready_.notify_one();
+    done.get();
+  }
+
+ private:
+  void Loop() {
+    for (bool last = false; !last;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [&] { return !tasks_.empty(); });
+      auto [task, end] = std::move(tasks_.front());
+      tasks_.pop();
+      lock.unlock();
+      task();
+      last = end;
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::queue<std::pair<std::packaged_task<void()>, bool>> tasks_;
+  std::thread thread_;
+};
+
+HRESULT Invoke(IDispatch* object, DISPID member, WORD kind, std::vector<VARIANT> args = {}, VARIANT* result = nullptr) {
+  DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+  EXCEPINFO exception{};
+  UINT argumentError = 0;
+  HRESULT hr = object->Invoke(member, IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &params, result, &exception, &argumentError);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  return hr;
+}
+
+// The object a member gives, or null.
+IDispatch* ObjectOf(IDispatch* object, DISPID member, WORD kind) {
+  VARIANT result;
+  VariantInit(&result);
+  if (FAILED(Invoke(object, member, kind, {}, &result)) || result.vt != VT_DISPATCH) return nullptr;
+  return result.pdispVal;
+}
+
+constexpr DISPID kWorkbooks = 0x23C, kAdd = 0xB5, kCount = 0x76, kSaveAs = 0x11C, kQuit = 0x12E;
+constexpr CLSID kExcel = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// Several programs share one server a user started: a workbook belongs to
+// the client that added it, one client's Quit closes only its own, and the
+// server ends once Quit was called and the last client let go.
+TEST_F(EndToEndTest, QuitClosesOnlyTheCallersWorkbooksAndTheServerEndsWithTheLastClient) {
+  StartServer();
+  struct Session {
+    ClientThread thread;
+    IDispatch* application = nullptr;
+    IDispatch* workbooks = nullptr;
+    IDispatch* workbook = nullptr;
+  };
+  // Each client ends its apartment, and so its connection, when it goes.
+  auto first = std::make_unique<Session>(), second = std::make_unique<Session>();
+  for (Session* session : {first.get(), second.get()}) {
+    session->thread.Run([&] {
+      IUnknown* running = nullptr;
+      ASSERT_EQ(GetActiveObject(kExcel, nullptr, &running), S_OK);
+      void* dispatch = nullptr;
+      ASSERT_EQ(running->QueryInterface(IID_IDispatch, &dispatch), S_OK);
+      running->Release();
+      session->application = static_cast<IDispatch*>(dispatch);
+      session->workbooks = ObjectOf(session->application, kWorkbooks, DISPATCH_PROPERTYGET);
+      ASSERT_NE(session->workbooks, nullptr);
+      session->workbook = ObjectOf(session->workbooks, kAdd, DISPATCH_METHOD);
+      ASSERT_NE(session->workbook, nullptr);
+    });
+  }
+  first->thread.Run([&] {
+    EXPECT_EQ(Invoke(first->application, kQuit, DISPATCH_METHOD), S_OK);
+    for (IDispatch* held : {first->workbook, first->workbooks, first->application}) held->Release();
+  });
+  first.reset();
+  EXPECT_EQ(ServerExit(500ms), -1) << "the server ended while a client held references";
+  second->thread.Run([&] {
+    VARIANT name;
+    VariantInit(&name);
+    std::u16string file = u"Second.xls";
+    name.vt = VT_BSTR;
+    name.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(file.data()), static_cast<UINT>(file.size()));
+    EXPECT_EQ(Invoke(second->workbook, kSaveAs, DISPATCH_METHOD, {name}), S_OK);
+    VariantClear(&name);
+    VARIANT count;
+    VariantInit(&count);
+    EXPECT_EQ(Invoke(second->workbooks, kCount, DISPATCH_PROPERTYGET, {}, &count), S_OK);
+    EXPECT_EQ(count.lVal, 1);
+    for (IDispatch* held : {second->workbook, second->workbooks, second->application}) held->Release();
+  });
+  second.reset();
+  EXPECT_TRUE(std::filesystem::exists(ServerFolder() / "Second.xls"));
+  EXPECT_EQ(ServerExit(10s), 0);
 }
 
 TEST(ServerCommandLine, HelpAndBadOptions) {

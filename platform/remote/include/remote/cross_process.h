@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,11 @@ void ServeUntil(const std::function<bool()>& finished);
 // listen, created if missing. Empty when no safe folder exists; `problem`
 // then says why, in English.
 std::string RunningObjectTableFolder(std::string& problem);
+
+// The client connection whose call the calling thread is serving: a number
+// of its own for each connection this process ever served, 0 outside a
+// served Invoke (a caller in this process).
+std::uint64_t ServedClient();
 
 // Whether the process `pid` still runs and ran already at `made` (when
 // something it left behind was made): a zombie runs no more, and a process

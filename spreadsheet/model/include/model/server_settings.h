@@ -2,6 +2,7 @@
 // conversation is traced.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,6 +35,10 @@ struct ServerSettings {
   std::filesystem::path reservedFolder;
   PreviewRenderer previewRenderer;
   ApplicationObserver applicationCreated;  // may be empty
+  // Which client the call being served comes from, where several share one
+  // application: a workbook belongs to the client that added it, and Quit
+  // closes only the caller's. Unset: every call is the same client's.
+  std::function<std::uint64_t()> currentClient;
 };
 
 // The settings with the defaults filled in.
