@@ -131,10 +131,7 @@ TEST(SsconvertReads, AFullHeightSheet) {
 TEST(LibreOfficeReads, AFullHeightSheet) {
   ScratchFolder folder;
   SaveOrFail(FullHeightWorkbook(), folder / "full.xls");
-  std::string profile = "file://" + (folder / "profile").string();
-  CommandResult run = RunCommand("soffice -env:UserInstallation=" + profile +
-                                 " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-                                 Quoted(folder / "out") + " " + Quoted(folder / "full.xls") + " 2>&1");
+  CommandResult run = ConvertToCsvWithLibreOffice(folder, folder / "full.xls");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::vector<std::string> lines = Lines(ReadFileBytes(folder / "out" / "full.csv"));
   ASSERT_EQ(lines.size(), 65536u) << run.output;

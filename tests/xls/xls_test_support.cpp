@@ -48,6 +48,13 @@ CommandResult RunCommand(const std::string& command) {
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
+CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file) {
+  std::string profile = "file://" + (folder / "profile").string();
+  return RunCommand("soffice -env:UserInstallation=" + profile +
+                    " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                    Quoted(folder / "out") + " " + Quoted(file) + " 2>&1");
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

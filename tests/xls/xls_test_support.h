@@ -32,6 +32,9 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& command);
 std::string Quoted(const std::filesystem::path& path);
+// LibreOffice, headless with a profile of its own in `folder`, converts `file` to CSV in
+// folder/out (same name, .csv).
+CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file);
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -31,10 +31,7 @@ TEST(XlsxWriter, SheetJsReadsEveryCellOfAMixedWorkbook) {
 TEST(XlsxWriter, LibreOfficeReadsAFullHeightSheet) {
   ScratchFolder folder;
   SaveOrFail(FullHeightWorkbook(), folder / "full.xlsx");
-  std::string profile = "file://" + (folder / "profile").string();
-  CommandResult run = RunCommand("soffice -env:UserInstallation=" + profile +
-                                 " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-                                 Quoted(folder / "out") + " " + Quoted(folder / "full.xlsx") + " 2>&1");
+  CommandResult run = ConvertToCsvWithLibreOffice(folder, folder / "full.xlsx");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::istringstream csv(ReadFileBytes(folder / "out" / "full.csv"));
   int row = 0;
