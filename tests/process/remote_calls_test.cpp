@@ -577,9 +577,11 @@ TEST_F(ScarceDescriptorsTest, AServerOutOfDescriptorsAcceptsAgainOnceSomeAreFree
   ASSERT_GT(held.size(), 48u);
   // It runs out meanwhile, and must not spin on the waiting connections.
   std::this_thread::sleep_for(100ms);
+  // A spinning server burns the whole 500 ms; retrying every 50 ms costs a
+  // few ticks, more under ThreadSanitizer, so the bound is a quarter of it.
   long before = CpuTicks(server_);
   std::this_thread::sleep_for(500ms);
-  EXPECT_LT(CpuTicks(server_) - before, sysconf(_SC_CLK_TCK) / 10);
+  EXPECT_LT(CpuTicks(server_) - before, sysconf(_SC_CLK_TCK) / 8);
   for (int fd : held) close(fd);
   remote::SetCallBound(2s);
   ASSERT_TRUE(Reattach());
