@@ -61,9 +61,11 @@ servers="$(prefix_processes "$server_exe")"
 [[ -n "$servers" ]] || fail "the server started by a user is not among the prefix's processes"
 run_windows "$session/program" "$bin/fill_workbook.exe" &
 program=$!
+# Counted while the first server lives: once the program's Quit has ended it,
+# the conversation is over, and the trace and workbook below show who held it.
 while kill -0 "$program" 2>/dev/null; do
   now="$(prefix_processes "$server_exe")"
-  [[ "$now" == "$servers" || -z "$now" ]] ||
+  [[ "$now" == "$servers" || -z "$now" || ! -e "/proc/$servers" ]] ||
     fail "the program started a second server besides $servers:"$'\n'"$(for pid in $now; do
       echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"; done)"
   sleep 0.05
