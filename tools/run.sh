@@ -5,8 +5,8 @@
 # says where they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
-tools/build.sh
+tools/setup.sh run
+tools/build.sh run
 for binary in fill_workbook spreadsheet_server; do
   if [[ ! -x build/bin/$binary ]]; then
     echo "build/bin/$binary was not built." >&2

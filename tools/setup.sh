@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: the union of the lists in
-# tools/packages/*.txt (one package a line, '#' starts a comment). As root it
-# runs apt-get; for anyone else it prints the exact command and stops. Then it
-# fetches the npm packages of tools/npm into tools/npm/node_modules.
+# tools/packages/run/*.txt (building and running the program, the server and
+# the Python package) and, unless the first argument is "run",
+# tools/packages/test/*.txt (the tests, benchmarks and fuzz targets); one
+# package a line, '#' starts a comment. As root it runs apt-get; for anyone
+# else it prints the exact command and stops. For the tests it then fetches the
+# npm packages of tools/npm into tools/npm/node_modules.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' tools/packages/*.txt | grep -v '^$' | sort -u)
+profile=${1:-test}
+case "$profile" in
+  run) lists=(tools/packages/run/*.txt) ;;
+  test) lists=(tools/packages/run/*.txt tools/packages/test/*.txt) ;;
+  *) echo "usage: tools/setup.sh [run|test]" >&2; exit 2 ;;
+esac
+
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$' | sort -u)
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -34,6 +44,8 @@ install_missing() {
   apt-get install -y -qq "${missing[@]}"
 }
 [[ ${#missing[@]} -eq 0 ]] || install_missing
+
+[[ "$profile" == run ]] && exit 0
 
 # npm comes with some builds of nodejs, with Debian's as a package of its own.
 if ! command -v npm >/dev/null; then
