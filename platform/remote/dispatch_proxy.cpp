@@ -1,7 +1,6 @@
 #include "dispatch_proxy.h"
 
-#include <vector>
-
+#include "invoke_wire.h"
 #include "variant_wire.h"
 
 namespace remote {
@@ -117,24 +116,6 @@ HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, L
   });
 }
 
-namespace {
-
-void ExceptionFromWire(wire::ExcepInfo::Reader in, EXCEPINFO& out) {
-  out = EXCEPINFO{};
-  out.wCode = in.getCode();
-  out.dwHelpContext = in.getHelpContext();
-  out.scode = in.getScode();
-  // A text that does not fit in memory is left out rather than failing a
-  // call that has already happened.
-  BstrFromWire(in.getSource(), out.bstrSource);
-  BstrFromWire(in.getDescription(), out.bstrDescription);
-  BstrFromWire(in.getHelpFile(), out.bstrHelpFile);
-}
-
-bool NamesTheArgument(HRESULT hr) { return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND; }
-
-}  // namespace
-
 HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                               VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
@@ -147,49 +128,14 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
   wire::Object::Client* object = Reachable(unreachable);
   if (object == nullptr) return unreachable;
   auto request = object->invokeRequest();
-  request.setDispid(member);
-  request.setLcid(lcid);
-  request.setKind(flags);
-  request.setWantResult(result != nullptr);
-  auto args = request.initArgs(params->cArgs);
-  UINT referenceCount = 0;
-  for (UINT i = 0; i < params->cArgs; ++i)
-    if (params->rgvarg[i].vt & VT_BYREF) ++referenceCount;
-  auto refs = request.initRefArgs(referenceCount);
-  std::vector<const VARIANT*> references;
-  for (UINT i = 0; i < params->cArgs; ++i) {
-    const VARIANT& arg = params->rgvarg[i];
-    HRESULT hr = S_OK;
-    if (arg.vt & VT_BYREF) {
-      auto ref = refs[static_cast<UINT>(references.size())];
-      ref.setIndex(i);
-      references.push_back(&arg);
-      hr = ReferencedToWire(arg, args[i], ref, *link_);
-    } else {
-      hr = VariantToWire(arg, args[i], *link_);
-    }
-    if (FAILED(hr)) {
-      if (argumentError != nullptr) *argumentError = i;
-      return hr;
-    }
-  }
-  auto named = request.initNamedDispids(params->cNamedArgs);
-  for (UINT i = 0; i < params->cNamedArgs; ++i) named.set(i, params->rgdispidNamedArgs[i]);
-
-  return apartment_->Await(*link_, request.send(), [&](auto& response) {
-    HRESULT hr = response.getHresult();
-    auto referenced = response.getRefValues();
-    for (UINT k = 0; k < references.size() && k < referenced.size(); ++k) {
-      HRESULT put = ReferencedFromWire(referenced[k], *references[k], *link_);
-      if (FAILED(put) && SUCCEEDED(hr)) hr = put;
-    }
-    if (result != nullptr) {
-      HRESULT received = VariantFromWire(response.getResult(), *result, *link_);
-      if (FAILED(received) && SUCCEEDED(hr)) hr = received;
-    }
-    if (hr == DISP_E_EXCEPTION && exception != nullptr) ExceptionFromWire(response.getExcepInfo(), *exception);
-    if (NamesTheArgument(hr) && argumentError != nullptr) *argumentError = response.getArgErr();
+  UINT failedArgument = 0;
+  if (HRESULT hr = CallToWire(member, lcid, flags, *params, result != nullptr, request, *link_, failedArgument);
+      FAILED(hr)) {
+    if (argumentError != nullptr) *argumentError = failedArgument;
     return hr;
+  }
+  return apartment_->Await(*link_, request.send(), [&](auto& answer) {
+    return AnswerFromWire(answer, *params, result, exception, argumentError, *link_);
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "answer_gate.h"
 #include "com_ref.h"
+#include "invoke_wire.h"
 #include "remote/cross_process.h"
 #include "variant_wire.h"
 #include "wire_limits.h"
@@ -31,29 +32,6 @@ class ServingClient {
   std::uint64_t outer_;
 };
 
-// VARIANTs this side owns, cleared however the call ends: the readers of a
-// malformed request throw partway through.
-struct OwnedVariants {
-  explicit OwnedVariants(size_t count) : values(count) {
-    for (VARIANT& value : values) VariantInit(&value);
-  }
-  ~OwnedVariants() {
-    for (VARIANT& value : values) VariantClear(&value);
-  }
-  VARIANT& operator[](size_t i) { return values[i]; }
-  size_t size() const { return values.size(); }
-  std::vector<VARIANT> values;
-};
-
-struct OwnedException : EXCEPINFO {
-  OwnedException() : EXCEPINFO{} {}
-  ~OwnedException() {
-    SysFreeString(bstrSource);
-    SysFreeString(bstrDescription);
-    SysFreeString(bstrHelpFile);
-  }
-};
-
 // capnp's servers have no virtual destructor; capnp ends each one through the
 // kj::Own made for its own type.
 #pragma GCC diagnostic push
@@ -66,7 +44,6 @@ class ObjectStub final : public wire::Object::Server {
   // The references go while no other client's call runs.
   ~ObjectStub() {
     ServedObjectsLock lock;
-    enumerator_.Reset();
     dispatch_.Reset();
     enumerator_.Reset();
     object_.Reset();
@@ -85,7 +62,7 @@ class ObjectStub final : public wire::Object::Server {
       ServedObjectsLock lock;
       if (servedCallObserver) servedCallObserver();
       ServingClient serving(link_->client);
-      context.getResults().setHresult(Invoke(context.getParams(), context.getResults()));
+      Invoke(context.getParams(), context.getResults());
     });
   }
 
@@ -230,70 +207,17 @@ class ObjectStub final : public wire::Object::Server {
     return dispatch_.Get();
   }
 
-  HRESULT Invoke(wire::Object::InvokeParams::Reader params, wire::Object::InvokeResults::Builder results) {
+  void Invoke(wire::Object::InvokeParams::Reader request, wire::Object::InvokeResults::Builder answer) {
     IDispatch* dispatch = Dispatch();
-    if (dispatch == nullptr) return E_NOINTERFACE;
-    auto wireArgs = params.getArgs();
-    auto wireNamed = params.getNamedDispids();
-    auto refArgs = params.getRefArgs();
-    // Refused before anything is made of them: no member takes more.
-    if (wireArgs.size() > kMaxArguments) return DISP_E_BADPARAMCOUNT;
-    if (wireNamed.size() > wireArgs.size() || refArgs.size() > wireArgs.size()) return E_INVALIDARG;
-
-    // The arguments are this side's copies: built here, cleared here. What
-    // arguments passed by reference point at is held apart and sent back.
-    OwnedVariants args(wireArgs.size());
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < args.size() && SUCCEEDED(hr); ++i) hr = VariantFromWire(wireArgs[i], args[i], *link_);
-    OwnedVariants referenced(refArgs.size());
-    std::vector<bool> isReference(args.size(), false);
-    for (UINT k = 0; k < referenced.size(); ++k) {
-      UINT index = refArgs[k].getIndex();
-      if (FAILED(hr)) continue;
-      if (index >= args.size() || isReference[index]) {
-        hr = E_INVALIDARG;
-        continue;
-      }
-      isReference[index] = true;
-      hr = ReferenceToStorage(args[index], refArgs[k].getVariant(), referenced[k]);
-    }
-    std::vector<DISPID> named;
-    for (DISPID dispid : wireNamed) named.push_back(dispid);
-    OwnedVariants result(1);
-    OwnedException exception;
-    UINT argumentError = 0;
-    bool called = SUCCEEDED(hr);
-    if (called) {
-      DISPPARAMS dispParams{args.values.data(), named.data(), static_cast<UINT>(args.size()),
-                            static_cast<UINT>(named.size())};
+    if (dispatch == nullptr) return answer.setHresult(E_NOINTERFACE);
+    ReceivedCall call;
+    HRESULT hr = call.FromWire(request, *link_);
+    if (SUCCEEDED(hr)) {
       Apartment::ServingScope serving(Apartment::Current());
-      hr = dispatch->Invoke(params.getDispid(), IID_NULL, params.getLcid(), params.getKind(), &dispParams,
-                            params.getWantResult() ? &result[0] : nullptr, &exception, &argumentError);
+      hr = dispatch->Invoke(request.getDispid(), IID_NULL, request.getLcid(), request.getKind(), call.Params(),
+                            call.Result(), call.Exception(), call.ArgumentError());
     }
-    if (called) {
-      auto values = results.initRefValues(static_cast<UINT>(referenced.size()));
-      for (UINT k = 0; k < referenced.size(); ++k) {
-        HRESULT sent = VariantToWire(referenced[k], values[k], *link_);
-        if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
-      }
-    }
-    if (params.getWantResult()) {
-      HRESULT sent = VariantToWire(result[0], results.initResult(), *link_);
-      if (FAILED(sent) && SUCCEEDED(hr)) hr = sent;
-    }
-    if (hr == DISP_E_EXCEPTION) ExceptionToWire(exception, results.initExcepInfo());
-    results.setArgErr(argumentError);
-    return hr;
-  }
-
-  static void ExceptionToWire(EXCEPINFO& exception, wire::ExcepInfo::Builder out) {
-    if (exception.pfnDeferredFillIn != nullptr) exception.pfnDeferredFillIn(&exception);
-    out.setCode(exception.wCode);
-    out.setHelpContext(exception.dwHelpContext);
-    out.setScode(exception.scode);
-    BstrToWire(exception.bstrSource, out.initSource());
-    BstrToWire(exception.bstrDescription, out.initDescription());
-    BstrToWire(exception.bstrHelpFile, out.initHelpFile());
+    call.ToWire(hr, answer, *link_);
   }
 
   platform::ComRef<IUnknown> object_;
