@@ -10,14 +10,14 @@ namespace model {
 namespace {
 
 constexpr Member<ApplicationObject> kTable[] = {
-    {{"Visible", 0x22E, kGet, {}, VT_BOOL}, &ApplicationObject::GetVisible},
-    {{"Visible", 0x22E, kPut, {}, VT_BOOL}, &ApplicationObject::PutVisible},
-    {{"Workbooks", 0x23C, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetWorkbooks},
-    {{"ActiveWindow", 0x2F7, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveWindow},
-    {{"ActiveWorkbook", 0x134, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveWorkbook},
-    {{"ActiveSheet", 0x133, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveSheet},
-    {{"Quit", 0x12E, kMethod, {}, VT_EMPTY}, &ApplicationObject::Quit},
-    {{"Name", 0x6E, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
+    {{"Visible", dispid::kVisible, kGet, {}, VT_BOOL}, &ApplicationObject::GetVisible},
+    {{"Visible", dispid::kVisible, kPut, {}, VT_BOOL}, &ApplicationObject::PutVisible},
+    {{"Workbooks", dispid::kWorkbooks, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetWorkbooks},
+    {{"ActiveWindow", dispid::kActiveWindow, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveWindow},
+    {{"ActiveWorkbook", dispid::kActiveWorkbook, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveWorkbook},
+    {{"ActiveSheet", dispid::kActiveSheet, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveSheet},
+    {{"Quit", dispid::kQuit, kMethod, {}, VT_EMPTY}, &ApplicationObject::Quit},
+    {{"Name", dispid::kName, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
     {{"_Default", kDefaultMember, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "dispids.h"
 #include "platform.h"
 
 namespace model {
@@ -15,10 +16,6 @@ class MemberCall;
 inline constexpr WORD kMethod = DISPATCH_METHOD;
 inline constexpr WORD kGet = DISPATCH_PROPERTYGET;
 inline constexpr WORD kPut = DISPATCH_PROPERTYPUT;
-
-// DISPIDs every object that has such a member answers.
-inline constexpr DISPID kDefaultMember = DISPID_VALUE;
-inline constexpr DISPID kNewEnum = DISPID_NEWENUM;
 
 struct Parameter {
   const char* name;

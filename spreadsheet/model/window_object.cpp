@@ -7,7 +7,7 @@ namespace model {
 namespace {
 
 constexpr Member<WindowObject> kTable[] = {
-    {{"Close", 0x115, kMethod, kCloseParameters, VT_EMPTY}, &WindowObject::Close},
+    {{"Close", dispid::kClose, kMethod, kCloseParameters, VT_EMPTY}, &WindowObject::Close},
 };
 
 }  // namespace

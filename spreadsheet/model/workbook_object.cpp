@@ -9,12 +9,12 @@ namespace model {
 namespace {
 
 constexpr Member<WorkbookObject> kTable[] = {
-    {{"Worksheets", 0x1EE, kGet, {}, VT_DISPATCH}, &WorkbookObject::GetWorksheets},
-    {{"SaveAs", 0x11C, kMethod, kWorkbookSaveAsParameters, VT_EMPTY}, &WorkbookObject::SaveAs},
-    {{"Save", 0x11B, kMethod, {}, VT_EMPTY}, &WorkbookObject::Save},
-    {{"PrintPreview", 0x119, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorkbookObject::PrintPreview},
-    {{"Close", 0x115, kMethod, kCloseParameters, VT_EMPTY}, &WorkbookObject::Close},
-    {{"Name", 0x6E, kGet, {}, VT_BSTR}, &WorkbookObject::GetName},
+    {{"Worksheets", dispid::kWorksheets, kGet, {}, VT_DISPATCH}, &WorkbookObject::GetWorksheets},
+    {{"SaveAs", dispid::kSaveAs, kMethod, kWorkbookSaveAsParameters, VT_EMPTY}, &WorkbookObject::SaveAs},
+    {{"Save", dispid::kSave, kMethod, {}, VT_EMPTY}, &WorkbookObject::Save},
+    {{"PrintPreview", dispid::kPrintPreview, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorkbookObject::PrintPreview},
+    {{"Close", dispid::kClose, kMethod, kCloseParameters, VT_EMPTY}, &WorkbookObject::Close},
+    {{"Name", dispid::kName, kGet, {}, VT_BSTR}, &WorkbookObject::GetName},
 };
 
 }  // namespace

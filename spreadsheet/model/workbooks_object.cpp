@@ -11,9 +11,9 @@ constexpr Parameter kAddParameters[] = {Optional("Template")};
 constexpr Parameter kItemParameters[] = {Required("Index")};
 
 constexpr Member<WorkbooksObject> kTable[] = {
-    {{"Add", 0xB5, kMethod, kAddParameters, VT_DISPATCH}, &WorkbooksObject::Add},
-    {{"Count", 0x76, kGet, {}, VT_I4}, &WorkbooksObject::GetCount},
-    {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
+    {{"Add", dispid::kAdd, kMethod, kAddParameters, VT_DISPATCH}, &WorkbooksObject::Add},
+    {{"Count", dispid::kCount, kGet, {}, VT_I4}, &WorkbooksObject::GetCount},
+    {{"Item", dispid::kItem, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &WorkbooksObject::NewEnum},
 };

@@ -12,16 +12,16 @@ namespace model {
 namespace {
 
 constexpr Member<WorksheetObject> kTable[] = {
-    {{"Cells", 0xEE, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCells},
-    {{"PrintPreview", 0x119, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorksheetObject::PrintPreview},
-    {{"SaveAs", 0x11C, kMethod, kSheetSaveAsParameters, VT_EMPTY}, &WorksheetObject::SaveAs},
-    {{"Name", 0x6E, kGet, {}, VT_BSTR}, &WorksheetObject::GetName},
-    {{"Name", 0x6E, kPut, {}, VT_BSTR}, &WorksheetObject::PutName},
-    {{"Range", 0xC5, kGet, kRangeParameters, VT_DISPATCH}, &WorksheetObject::GetRange},
-    {{"Rows", 0x102, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetRows},
-    {{"Columns", 0xF1, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetColumns},
-    {{"UsedRange", 0x19C, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetUsedRange},
-    {{"Index", 0x1E6, kGet, {}, VT_I4}, &WorksheetObject::GetIndex},
+    {{"Cells", dispid::kCells, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCells},
+    {{"PrintPreview", dispid::kPrintPreview, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorksheetObject::PrintPreview},
+    {{"SaveAs", dispid::kSaveAs, kMethod, kSheetSaveAsParameters, VT_EMPTY}, &WorksheetObject::SaveAs},
+    {{"Name", dispid::kName, kGet, {}, VT_BSTR}, &WorksheetObject::GetName},
+    {{"Name", dispid::kName, kPut, {}, VT_BSTR}, &WorksheetObject::PutName},
+    {{"Range", dispid::kRange, kGet, kRangeParameters, VT_DISPATCH}, &WorksheetObject::GetRange},
+    {{"Rows", dispid::kRows, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetRows},
+    {{"Columns", dispid::kColumns, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetColumns},
+    {{"UsedRange", dispid::kUsedRange, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetUsedRange},
+    {{"Index", dispid::kIndex, kGet, {}, VT_I4}, &WorksheetObject::GetIndex},
 };
 
 }  // namespace

@@ -11,9 +11,9 @@ constexpr Parameter kAddParameters[] = {Optional("Before"), Optional("After"), O
 constexpr Parameter kItemParameters[] = {Required("Index")};
 
 constexpr Member<WorksheetsObject> kTable[] = {
-    {{"Add", 0xB5, kMethod, kAddParameters, VT_DISPATCH}, &WorksheetsObject::Add},
-    {{"Count", 0x76, kGet, {}, VT_I4}, &WorksheetsObject::GetCount},
-    {{"Item", 0xAA, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
+    {{"Add", dispid::kAdd, kMethod, kAddParameters, VT_DISPATCH}, &WorksheetsObject::Add},
+    {{"Count", dispid::kCount, kGet, {}, VT_I4}, &WorksheetsObject::GetCount},
+    {{"Item", dispid::kItem, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorksheetsObject::GetItem},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &WorksheetsObject::NewEnum},
 };
