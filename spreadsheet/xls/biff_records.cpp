@@ -5,9 +5,9 @@
 
 namespace xls {
 
-std::size_t BeginRecord(ByteBuffer& out, std::uint16_t type) {
+std::size_t BeginRecord(ByteBuffer& out, RecordType type) {
   std::size_t start = out.size();
-  out.U16(type);
+  out.U16(static_cast<std::uint16_t>(type));
   out.U16(0);
   return start;
 }
@@ -30,7 +30,7 @@ void WriteUnits(ByteBuffer& out, std::u16string_view units, bool wide) {
 
 // BOF: vers 0x0600 (BIFF8), dt substream kind, rupBuild, rupYear 1997, bfh and sfo (lowest BIFF version 8).
 void WriteBof(ByteBuffer& out, SubstreamKind kind) {
-  std::size_t start = BeginRecord(out, 0x0809);
+  std::size_t start = BeginRecord(out, RecordType::kBOF);
   out.U16(0x0600);
   out.U16(static_cast<std::uint16_t>(kind));
   out.U16(0x0DBB);
@@ -41,22 +41,22 @@ void WriteBof(ByteBuffer& out, SubstreamKind kind) {
 }
 
 // EOF: ends a substream, no fields.
-void WriteEof(ByteBuffer& out) { EndRecord(out, BeginRecord(out, 0x000A)); }
+void WriteEof(ByteBuffer& out) { EndRecord(out, BeginRecord(out, RecordType::kEOF)); }
 
-void WriteShortRecord(ByteBuffer& out, ShortRecord type, std::uint16_t value) {
-  std::size_t start = BeginRecord(out, static_cast<std::uint16_t>(type));
+void WriteShortRecord(ByteBuffer& out, RecordType type, std::uint16_t value) {
+  std::size_t start = BeginRecord(out, type);
   out.U16(value);
   EndRecord(out, start);
 }
 
-void WriteDoubleRecord(ByteBuffer& out, DoubleRecord type, double value) {
-  std::size_t start = BeginRecord(out, static_cast<std::uint16_t>(type));
+void WriteDoubleRecord(ByteBuffer& out, RecordType type, double value) {
+  std::size_t start = BeginRecord(out, type);
   out.F64(value);
   EndRecord(out, start);
 }
 
 // INTERFACEEND: closes the interface group, no fields.
-void WriteInterfaceEnd(ByteBuffer& out) { EndRecord(out, BeginRecord(out, 0x00E2)); }
+void WriteInterfaceEnd(ByteBuffer& out) { EndRecord(out, BeginRecord(out, RecordType::kInterfaceEnd)); }
 
 // WRITEACCESS: the name of the user who saved the file (XLUnicodeString), padded with spaces to
 // the record's fixed 112 bytes; a name too long for them is cut between whole characters.
@@ -69,7 +69,7 @@ void WriteWriteAccess(ByteBuffer& out, std::u16string_view user_name) {
     if (user_name[fit - 1] >= 0xD800 && user_name[fit - 1] < 0xDC00) --fit;
     user_name = user_name.substr(0, fit);
   }
-  std::size_t start = BeginRecord(out, 0x005C);
+  std::size_t start = BeginRecord(out, RecordType::kWriteAccess);
   out.U16(static_cast<std::uint16_t>(user_name.size()));
   out.U8(wide ? 1 : 0);
   WriteUnits(out, user_name, wide);
@@ -79,7 +79,7 @@ void WriteWriteAccess(ByteBuffer& out, std::u16string_view user_name) {
 
 // RRTABID: the revision identifiers of the sheets in tab order, 1 to n.
 void WriteRrTabId(ByteBuffer& out, std::size_t sheet_count) {
-  std::size_t start = BeginRecord(out, 0x013D);
+  std::size_t start = BeginRecord(out, RecordType::kRRTabId);
   for (std::size_t i = 1; i <= sheet_count; ++i) out.U16(static_cast<std::uint16_t>(i));
   EndRecord(out, start);
 }
@@ -87,7 +87,7 @@ void WriteRrTabId(ByteBuffer& out, std::size_t sheet_count) {
 // WINDOW1: window position and size (twips), grbit (scroll bars and tabs shown), active tab 0,
 // first visible tab 0, one selected tab, tab bar ratio 600/1000.
 void WriteWindow1(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x003D);
+  std::size_t start = BeginRecord(out, RecordType::kWindow1);
   out.U16(0);
   out.U16(0);
   out.U16(0x3A5C);
@@ -104,7 +104,7 @@ void WriteWindow1(ByteBuffer& out) {
 // no escapement, no underline, family and character set 0, name "Arial".
 void WriteFont(ByteBuffer& out) {
   static constexpr std::u16string_view kName = u"Arial";
-  std::size_t start = BeginRecord(out, 0x0031);
+  std::size_t start = BeginRecord(out, RecordType::kFont);
   out.U16(200);
   out.U16(0);
   out.U16(0x7FFF);
@@ -123,7 +123,7 @@ void WriteFont(ByteBuffer& out) {
 // XF: font 0, number format 0 (General), locked, style or cell (parent style 0), bottom aligned,
 // no rotation or indent, no borders, pattern colours 64/65 (system foreground/background).
 void WriteXf(ByteBuffer& out, bool style) {
-  std::size_t start = BeginRecord(out, 0x00E0);
+  std::size_t start = BeginRecord(out, RecordType::kXF);
   out.U16(0);
   out.U16(0);
   out.U16(style ? 0xFFF5 : 0x0001);
@@ -155,7 +155,7 @@ void WriteBuiltInFormats(ByteBuffer& out) {
       {43, u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
   };
   for (const BuiltIn& format : kFormats) {
-    std::size_t start = BeginRecord(out, 0x041E);
+    std::size_t start = BeginRecord(out, RecordType::kFormat);
     out.U16(format.number);
     out.U16(static_cast<std::uint16_t>(format.code.size()));
     out.U8(0);
@@ -166,7 +166,7 @@ void WriteBuiltInFormats(ByteBuffer& out) {
 
 // STYLE: built-in style (bit 15) on XF 0, style "Normal" (0), outline level 0xFF.
 void WriteNormalStyle(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x0293);
+  std::size_t start = BeginRecord(out, RecordType::kStyle);
   out.U16(0x8000);
   out.U8(0);
   out.U8(0xFF);
@@ -175,7 +175,7 @@ void WriteNormalStyle(ByteBuffer& out) {
 
 // BOUNDSHEET: lbPlyPos (stream offset of the sheet's BOF, patched later), visible, worksheet, name.
 std::size_t WriteBoundSheet(ByteBuffer& out, std::u16string_view name) {
-  std::size_t start = BeginRecord(out, 0x0085);
+  std::size_t start = BeginRecord(out, RecordType::kBoundSheet8);
   std::size_t offset_at = out.size();
   out.U32(0);
   out.U8(0);
@@ -190,7 +190,7 @@ std::size_t WriteBoundSheet(ByteBuffer& out, std::u16string_view name) {
 
 // COUNTRY: the user interface's and the system's country, both the United States (1).
 void WriteCountry(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x008C);
+  std::size_t start = BeginRecord(out, RecordType::kCountry);
   out.U16(1);
   out.U16(1);
   EndRecord(out, start);
@@ -199,7 +199,7 @@ void WriteCountry(ByteBuffer& out) {
 // INDEX: reserved, first used row, last used row + 1, the file position of DEFCOLWIDTH, the file
 // position of each block's DBCELL; the positions are patched once known.
 std::size_t WriteIndex(ByteBuffer& out, std::uint32_t first_row, std::uint32_t last_row_plus_1, std::size_t blocks) {
-  std::size_t start = BeginRecord(out, kIndexRecord);
+  std::size_t start = BeginRecord(out, RecordType::kIndex);
   out.U32(0);
   out.U32(first_row);
   out.U32(last_row_plus_1);
@@ -211,14 +211,14 @@ std::size_t WriteIndex(ByteBuffer& out, std::uint32_t first_row, std::uint32_t l
 
 // GUTS: no row or column outline, so no room for its symbols and no levels.
 void WriteGuts(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x0080);
+  std::size_t start = BeginRecord(out, RecordType::kGuts);
   out.Zeros(8);
   EndRecord(out, start);
 }
 
 // DEFAULTROWHEIGHT: no flags, 255 twips (12.75 points).
 void WriteDefaultRowHeight(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x0225);
+  std::size_t start = BeginRecord(out, RecordType::kDefaultRowHeight);
   out.U16(0);
   out.U16(255);
   EndRecord(out, start);
@@ -227,7 +227,7 @@ void WriteDefaultRowHeight(ByteBuffer& out) {
 namespace {
 
 // A record holding one XLUnicodeString of at most 255 characters.
-void WriteStringRecord(ByteBuffer& out, std::uint16_t type, std::u16string_view text) {
+void WriteStringRecord(ByteBuffer& out, RecordType type, std::u16string_view text) {
   bool wide = NeedsWideUnits(text);
   std::size_t start = BeginRecord(out, type);
   out.U16(static_cast<std::uint16_t>(text.size()));
@@ -239,16 +239,16 @@ void WriteStringRecord(ByteBuffer& out, std::uint16_t type, std::u16string_view 
 }  // namespace
 
 // HEADER: the page header's text with its codes (XLUnicodeString).
-void WriteHeader(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, 0x0014, text); }
+void WriteHeader(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, RecordType::kHeader, text); }
 
 // FOOTER: the page footer's text with its codes (XLUnicodeString).
-void WriteFooter(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, 0x0015, text); }
+void WriteFooter(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, RecordType::kFooter, text); }
 
 // SETUP: Letter paper (1), scale 100 %, first page number 1, fit to 1 × 1 pages (unused), flags
 // (left to right, portrait, printer settings valid), 600 × 600 dpi, header and footer margins
 // 0.5 inch, one copy.
 void WriteSetup(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x00A1);
+  std::size_t start = BeginRecord(out, RecordType::kSetup);
   out.U16(1);
   out.U16(100);
   out.U16(1);
@@ -265,7 +265,7 @@ void WriteSetup(ByteBuffer& out) {
 
 // DIMENSIONS: first used row, last used row + 1, first used column, last used column + 1, reserved.
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last) {
-  std::size_t start = BeginRecord(out, 0x0200);
+  std::size_t start = BeginRecord(out, RecordType::kDimensions);
   out.U32(first.row);
   out.U32(last.row + 1u);
   out.U16(first.column);
@@ -276,7 +276,7 @@ void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last) {
 
 // DIMENSIONS of a sheet without cells: all zero.
 void WriteEmptyDimensions(ByteBuffer& out) {
-  std::size_t start = BeginRecord(out, 0x0200);
+  std::size_t start = BeginRecord(out, RecordType::kDimensions);
   out.Zeros(14);
   EndRecord(out, start);
 }
@@ -284,7 +284,7 @@ void WriteEmptyDimensions(ByteBuffer& out) {
 // ROW: row, first used column, last used column + 1, height 255 twips (the default), reserved,
 // unused, flags (none; reserved bit 8 set), XF 15 (unused while the row has no format).
 void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column) {
-  std::size_t start = BeginRecord(out, kRowRecord);
+  std::size_t start = BeginRecord(out, RecordType::kRow);
   out.U16(row);
   out.U16(first_column);
   out.U16(last_column + 1u);
@@ -298,7 +298,7 @@ void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std
 
 // NUMBER: row, column, XF, IEEE 754 double (never -0 or a denormal).
 void WriteNumber(ByteBuffer& out, CellRef at, double value) {
-  std::size_t start = BeginRecord(out, 0x0203);
+  std::size_t start = BeginRecord(out, RecordType::kNumber);
   out.U16(at.row);
   out.U16(at.column);
   out.U16(kCellXf);
@@ -308,7 +308,7 @@ void WriteNumber(ByteBuffer& out, CellRef at, double value) {
 
 // LABELSST: row, column, XF, index into the shared string table.
 void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint32_t string_index) {
-  std::size_t start = BeginRecord(out, 0x00FD);
+  std::size_t start = BeginRecord(out, RecordType::kLabelSst);
   out.U16(at.row);
   out.U16(at.column);
   out.U16(kCellXf);
@@ -318,7 +318,7 @@ void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint32_t string_index) {
 
 // BOOLERR: row, column, XF, value 0 or 1, fError 0 (a boolean, not an error code).
 void WriteBoolErr(ByteBuffer& out, CellRef at, bool value) {
-  std::size_t start = BeginRecord(out, 0x0205);
+  std::size_t start = BeginRecord(out, RecordType::kBoolErr);
   out.U16(at.row);
   out.U16(at.column);
   out.U16(kCellXf);
@@ -331,7 +331,7 @@ void WriteBoolErr(ByteBuffer& out, CellRef at, bool value) {
 // step to its first cell, for the first row from the end of the first ROW, for each later row
 // from the previous row's first cell.
 void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const std::uint16_t> cell_steps) {
-  std::size_t start = BeginRecord(out, kDbCellRecord);
+  std::size_t start = BeginRecord(out, RecordType::kDBCell);
   out.U32(first_row_back);
   for (std::uint16_t step : cell_steps) out.U16(step);
   EndRecord(out, start);
@@ -341,7 +341,7 @@ void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const 
 // selected sheet also selected and shown), top row 0, left column 0, grid colour 64, reserved,
 // page break preview and normal zoom at their defaults, reserved.
 void WriteWindow2(ByteBuffer& out, bool selected) {
-  std::size_t start = BeginRecord(out, 0x023E);
+  std::size_t start = BeginRecord(out, RecordType::kWindow2);
   out.U16(selected ? 0x06B6 : 0x00B6);
   out.U16(0);
   out.U16(0);

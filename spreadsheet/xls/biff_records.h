@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "record_types.h"
 #include "xls/workbook_data.h"
 
 namespace xls {
@@ -15,7 +16,7 @@ inline constexpr std::size_t kMaxRecordData = 8224;  // bytes of data after a re
 inline constexpr std::uint16_t kCellXf = 15;         // the default cell format, after the 15 style formats
 
 // Starts a record of `type` and returns where it starts; EndRecord fills in its length.
-std::size_t BeginRecord(ByteBuffer& out, std::uint16_t type);
+std::size_t BeginRecord(ByteBuffer& out, RecordType type);
 void EndRecord(ByteBuffer& out, std::size_t record_start);
 
 // Characters of a string, one byte each when `wide` is false, else UTF-16LE.
@@ -24,57 +25,14 @@ bool NeedsWideUnits(std::u16string_view units);
 
 enum class SubstreamKind : std::uint16_t { kWorkbookGlobals = 0x0005, kWorksheet = 0x0010 };
 
-// Record types whose data is one 16-bit value (see WriteShortRecord).
-enum class ShortRecord : std::uint16_t {
-  kCodepage = 0x0042,
-  kDsf = 0x0161,
-  kWinProtect = 0x0019,
-  kProtect = 0x0012,
-  kPassword = 0x0013,
-  kProt4Rev = 0x01AF,
-  kProt4RevPass = 0x01BC,
-  kBackup = 0x0040,
-  kHideObj = 0x008D,
-  kDate1904 = 0x0022,
-  kCalcPrecision = 0x000E,
-  kRefreshAll = 0x01B7,
-  kBookBool = 0x00DA,
-  kUsesElfs = 0x0160,
-  kInterfaceHdr = 0x00E1,
-  kMms = 0x00C1,
-  kCalcMode = 0x000D,
-  kCalcCount = 0x000C,
-  kCalcRefMode = 0x000F,
-  kCalcIter = 0x0011,
-  kCalcSaveRecalc = 0x005F,
-  kPrintRowCol = 0x002A,
-  kPrintGrid = 0x002B,
-  kGridSet = 0x0082,
-  kWsBool = 0x0081,
-  kHCenter = 0x0083,
-  kVCenter = 0x0084,
-  kDefColWidth = 0x0055,
-};
-
-// Record types whose data is one double (see WriteDoubleRecord).
-enum class DoubleRecord : std::uint16_t {
-  kCalcDelta = 0x0010,
-  kLeftMargin = 0x0026,
-  kRightMargin = 0x0027,
-  kTopMargin = 0x0028,
-  kBottomMargin = 0x0029,
-};
-
-inline constexpr std::uint16_t kRowRecord = 0x0208;
-inline constexpr std::uint16_t kDbCellRecord = 0x00D7;
-inline constexpr std::uint16_t kIndexRecord = 0x020B;
 inline constexpr std::size_t kRowRecordBytes = 20;  // header included
 inline constexpr std::size_t kRowsPerBlock = 32;    // rows of one Row/DBCell block
 
 void WriteBof(ByteBuffer& out, SubstreamKind kind);
 void WriteEof(ByteBuffer& out);
-void WriteShortRecord(ByteBuffer& out, ShortRecord type, std::uint16_t value);
-void WriteDoubleRecord(ByteBuffer& out, DoubleRecord type, double value);
+// A record whose data is one 16-bit value, or one double.
+void WriteShortRecord(ByteBuffer& out, RecordType type, std::uint16_t value);
+void WriteDoubleRecord(ByteBuffer& out, RecordType type, double value);
 void WriteInterfaceEnd(ByteBuffer& out);
 void WriteWriteAccess(ByteBuffer& out, std::u16string_view user_name);
 void WriteRrTabId(ByteBuffer& out, std::size_t sheet_count);

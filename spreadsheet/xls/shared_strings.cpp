@@ -35,14 +35,10 @@ std::size_t HeaderAndFirstCharacterBytes(std::u16string_view text, bool wide) {
 
 }  // namespace
 
-constexpr std::uint16_t kSstRecord = 0x00FC;
-constexpr std::uint16_t kContinueRecord = 0x003C;
-constexpr std::uint16_t kExtSstRecord = 0x00FF;
-
 SharedStrings::SharedStrings() {
   // SST: total count of cell references and count of unique strings, both filled in by Write,
   // then the strings.
-  record_start_ = BeginRecord(sst_, kSstRecord);
+  record_start_ = BeginRecord(sst_, RecordType::kSST);
   sst_.Zeros(8);
 }
 
@@ -81,7 +77,7 @@ std::size_t SharedStrings::Room() const { return kMaxRecordData - (sst_.size() -
 // CONTINUE: the rest of the previous record's data.
 void SharedStrings::Continue() {
   EndRecord(sst_, record_start_);
-  record_start_ = BeginRecord(sst_, kContinueRecord);
+  record_start_ = BeginRecord(sst_, RecordType::kContinue);
 }
 
 // One XLUnicodeRichExtendedString: cch, option flags (fHighByte only), characters. The header
@@ -118,7 +114,7 @@ void SharedStrings::Write(ByteBuffer& out) {
   // EXTSST: strings per bucket, then per bucket the stream offset and record offset of its first
   // string.
   std::uint16_t per_bucket = StringsPerBucket(unique_.size());
-  std::size_t start = BeginRecord(out, kExtSstRecord);
+  std::size_t start = BeginRecord(out, RecordType::kExtSST);
   out.U16(per_bucket);
   for (std::size_t i = 0; i < starts_.size(); i += per_bucket) {
     out.U32(static_cast<std::uint32_t>(table_at + starts_[i].in_table));

@@ -143,7 +143,7 @@ class SheetWriter {
     WriteSettings(out);
     WritePageSetup(out);
     out.PatchU32(index_positions, static_cast<std::uint32_t>(out.size()));
-    WriteShortRecord(out, ShortRecord::kDefColWidth, 8);
+    WriteShortRecord(out, RecordType::kDefColWidth, 8);
     if (summary_.first) {
       WriteDimensions(out, *summary_.first, *summary_.last);
     } else {
@@ -159,19 +159,19 @@ class SheetWriter {
   // change 0.001, recalculated before saving), printing without headings or gridlines, the
   // gridline option set, no outline, the default row height, worksheet options.
   static void WriteSettings(ByteBuffer& out) {
-    WriteShortRecord(out, ShortRecord::kCalcMode, 1);
-    WriteShortRecord(out, ShortRecord::kCalcCount, 100);
-    WriteShortRecord(out, ShortRecord::kCalcRefMode, 1);
-    WriteShortRecord(out, ShortRecord::kCalcIter, 0);
-    WriteDoubleRecord(out, DoubleRecord::kCalcDelta, 0.001);
-    WriteShortRecord(out, ShortRecord::kCalcSaveRecalc, 1);
-    WriteShortRecord(out, ShortRecord::kPrintRowCol, 0);
-    WriteShortRecord(out, ShortRecord::kPrintGrid, 0);
-    WriteShortRecord(out, ShortRecord::kGridSet, 1);
+    WriteShortRecord(out, RecordType::kCalcMode, 1);
+    WriteShortRecord(out, RecordType::kCalcCount, 100);
+    WriteShortRecord(out, RecordType::kCalcRefMode, 1);
+    WriteShortRecord(out, RecordType::kCalcIter, 0);
+    WriteDoubleRecord(out, RecordType::kCalcDelta, 0.001);
+    WriteShortRecord(out, RecordType::kCalcSaveRecalc, 1);
+    WriteShortRecord(out, RecordType::kPrintRowCol, 0);
+    WriteShortRecord(out, RecordType::kPrintGrid, 0);
+    WriteShortRecord(out, RecordType::kGridSet, 1);
     WriteGuts(out);
     WriteDefaultRowHeight(out);
     // Automatic page breaks shown, outline summaries below and right, outline symbols shown.
-    WriteShortRecord(out, ShortRecord::kWsBool, 0x04C1);
+    WriteShortRecord(out, RecordType::kWsBool, 0x04C1);
   }
 
   // The page the print preview draws: the sheet name as header, "Page N" as footer, not
@@ -179,12 +179,12 @@ class SheetWriter {
   static void WritePageSetup(ByteBuffer& out) {
     WriteHeader(out, u"&A");
     WriteFooter(out, u"Page &P");
-    WriteShortRecord(out, ShortRecord::kHCenter, 0);
-    WriteShortRecord(out, ShortRecord::kVCenter, 0);
-    WriteDoubleRecord(out, DoubleRecord::kLeftMargin, 0.75);
-    WriteDoubleRecord(out, DoubleRecord::kRightMargin, 0.75);
-    WriteDoubleRecord(out, DoubleRecord::kTopMargin, 1.0);
-    WriteDoubleRecord(out, DoubleRecord::kBottomMargin, 1.0);
+    WriteShortRecord(out, RecordType::kHCenter, 0);
+    WriteShortRecord(out, RecordType::kVCenter, 0);
+    WriteDoubleRecord(out, RecordType::kLeftMargin, 0.75);
+    WriteDoubleRecord(out, RecordType::kRightMargin, 0.75);
+    WriteDoubleRecord(out, RecordType::kTopMargin, 1.0);
+    WriteDoubleRecord(out, RecordType::kBottomMargin, 1.0);
     WriteSetup(out);
   }
 
@@ -259,32 +259,32 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
 
   ByteBuffer& out = stream.globals;
   WriteBof(out, SubstreamKind::kWorkbookGlobals);
-  WriteShortRecord(out, ShortRecord::kInterfaceHdr, 1200);
-  WriteShortRecord(out, ShortRecord::kMms, 0);
+  WriteShortRecord(out, RecordType::kInterfaceHdr, 1200);
+  WriteShortRecord(out, RecordType::kMms, 0);
   WriteInterfaceEnd(out);
   WriteWriteAccess(out, workbook.properties.author);
-  WriteShortRecord(out, ShortRecord::kCodepage, 1200);  // the texts of the file are Unicode
-  WriteShortRecord(out, ShortRecord::kDsf, 0);          // no BIFF5 stream beside this one
+  WriteShortRecord(out, RecordType::kCodePage, 1200);  // the texts of the file are Unicode
+  WriteShortRecord(out, RecordType::kDSF, 0);          // no BIFF5 stream beside this one
   WriteRrTabId(out, workbook.sheets.size());
-  for (ShortRecord unprotected : {ShortRecord::kWinProtect, ShortRecord::kProtect, ShortRecord::kPassword,
-                                  ShortRecord::kProt4Rev, ShortRecord::kProt4RevPass}) {
+  for (RecordType unprotected : {RecordType::kWinProtect, RecordType::kProtect, RecordType::kPassword,
+                                  RecordType::kProt4Rev, RecordType::kProt4RevPass}) {
     WriteShortRecord(out, unprotected, 0);
   }
   WriteWindow1(out);
   // No backup, objects shown, dates from 1900, full precision, no refresh on opening, external
   // link values saved.
-  WriteShortRecord(out, ShortRecord::kBackup, 0);
-  WriteShortRecord(out, ShortRecord::kHideObj, 0);
-  WriteShortRecord(out, ShortRecord::kDate1904, 0);
-  WriteShortRecord(out, ShortRecord::kCalcPrecision, 1);
-  WriteShortRecord(out, ShortRecord::kRefreshAll, 0);
-  WriteShortRecord(out, ShortRecord::kBookBool, 0);
+  WriteShortRecord(out, RecordType::kBackup, 0);
+  WriteShortRecord(out, RecordType::kHideObj, 0);
+  WriteShortRecord(out, RecordType::kDate1904, 0);
+  WriteShortRecord(out, RecordType::kCalcPrecision, 1);
+  WriteShortRecord(out, RecordType::kRefreshAll, 0);
+  WriteShortRecord(out, RecordType::kBookBool, 0);
   for (int i = 0; i < kFontCount; ++i) WriteFont(out);
   WriteBuiltInFormats(out);
   for (int i = 0; i < kStyleXfCount; ++i) WriteXf(out, true);
   WriteXf(out, false);
   WriteNormalStyle(out);
-  WriteShortRecord(out, ShortRecord::kUsesElfs, 0);
+  WriteShortRecord(out, RecordType::kUsesELFs, 0);
   std::vector<std::size_t> offset_fields;
   for (const SheetData* sheet : workbook.sheets) offset_fields.push_back(WriteBoundSheet(out, sheet->name));
   WriteCountry(out);

@@ -1,0 +1,144 @@
+// Each record the writer makes, byte for byte with its header: readers forgive a wrong field
+// that this table does not.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "biff_records.h"
+#include "shared_strings.h"
+
+namespace xls::testing {
+namespace {
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(byte, sizeof byte, "%02x", b);
+    hex += byte;
+  }
+  return hex;
+}
+
+std::string WithoutSpaces(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+std::string Ascii(std::string_view text) {
+  return Hex({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// A record from its type (as the file stores it, low byte first) and its data; the length
+// between them is counted here.
+std::string Rec(std::string_view type, const std::string& data) {
+  std::string bytes = WithoutSpaces(data);
+  auto length = static_cast<std::uint16_t>(bytes.size() / 2);
+  const std::uint8_t length_bytes[] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
+  return std::string(type) + Hex(length_bytes) + bytes;
+}
+
+// `count` bytes of ASCII spaces.
+std::string Spaces(std::size_t count) {
+  std::string hex;
+  for (std::size_t i = 0; i < count; ++i) hex += "20";
+  return hex;
+}
+
+std::string Format(std::string_view number, std::string_view code) {
+  const std::uint8_t length[] = {static_cast<std::uint8_t>(code.size()), 0};
+  return Rec("1e04", std::string(number) + Hex(length) + "00" + Ascii(code));
+}
+
+struct Case {
+  const char* what;
+  std::function<void(ByteBuffer&)> write;
+  std::string expected;
+};
+
+TEST(RecordBytes, EachRecordTheWriterMakes) {
+  const Case cases[] = {
+      {"BOF of the globals", [](ByteBuffer& out) { WriteBof(out, SubstreamKind::kWorkbookGlobals); },
+       Rec("0908", "0006 0500 bb0d cd07 00000000 06000000")},
+      {"BOF of a worksheet", [](ByteBuffer& out) { WriteBof(out, SubstreamKind::kWorksheet); },
+       Rec("0908", "0006 1000 bb0d cd07 00000000 06000000")},
+      {"EOF", WriteEof, "0a000000"},
+      {"a 16-bit record", [](ByteBuffer& out) { WriteShortRecord(out, RecordType::kCodePage, 1200); },
+       Rec("4200", "b004")},
+      {"a double record", [](ByteBuffer& out) { WriteDoubleRecord(out, RecordType::kLeftMargin, 0.75); },
+       Rec("2600", "000000000000e83f")},
+      {"InterfaceEnd", WriteInterfaceEnd, "e2000000"},
+      {"WriteAccess, 8-bit name", [](ByteBuffer& out) { WriteWriteAccess(out, u"Ada"); },
+       Rec("5c00", "0300 00" + Ascii("Ada") + Spaces(112 - 6))},
+      {"WriteAccess, 16-bit name", [](ByteBuffer& out) { WriteWriteAccess(out, u"\u4E2D"); },
+       Rec("5c00", "0100 01 2d4e" + Spaces(112 - 5))},
+      {"RRTabId of three sheets", [](ByteBuffer& out) { WriteRrTabId(out, 3); }, Rec("3d01", "0100 0200 0300")},
+      {"Window1", WriteWindow1, Rec("3d00", "0000 0000 5c3a 2823 3800 0000 0000 0100 5802")},
+      {"Font", WriteFont, Rec("3100", "c800 0000 ff7f 9001 0000 00 00 00 00 05 00" + Ascii("Arial"))},
+      {"XF of a style", [](ByteBuffer& out) { WriteXf(out, true); },
+       Rec("e000", "0000 0000 f5ff 20 00 00 00 00000000 00000000 c020")},
+      {"XF of cells", [](ByteBuffer& out) { WriteXf(out, false); },
+       Rec("e000", "0000 0000 0100 20 00 00 00 00000000 00000000 c020")},
+      {"Format, the built-in currency and accounting formats", WriteBuiltInFormats,
+       Format("0500", R"("$"#,##0_);\("$"#,##0\))") + Format("0600", R"("$"#,##0_);[Red]\("$"#,##0\))") +
+           Format("0700", R"("$"#,##0.00_);\("$"#,##0.00\))") +
+           Format("0800", R"("$"#,##0.00_);[Red]\("$"#,##0.00\))") +
+           Format("2a00", R"(_("$"* #,##0_);_("$"* \(#,##0\);_("$"* "-"_);_(@_))") +
+           Format("2900", R"(_(* #,##0_);_(* \(#,##0\);_(* "-"_);_(@_))") +
+           Format("2c00", R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))") +
+           Format("2b00", R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))")},
+      {"Style Normal", WriteNormalStyle, Rec("9302", "0080 00 ff")},
+      {"BoundSheet8, 8-bit name", [](ByteBuffer& out) { WriteBoundSheet(out, u"Sheet1"); },
+       Rec("8500", "00000000 00 00 06 00" + Ascii("Sheet1"))},
+      {"BoundSheet8, 16-bit name", [](ByteBuffer& out) { WriteBoundSheet(out, u"\u8868"); },
+       Rec("8500", "00000000 00 00 01 01 6888")},
+      {"Country", WriteCountry, Rec("8c00", "0100 0100")},
+      {"Index of two blocks", [](ByteBuffer& out) { WriteIndex(out, 2, 40, 2); },
+       Rec("0b02", "00000000 02000000 28000000 00000000 00000000 00000000")},
+      {"Guts", WriteGuts, Rec("8000", "0000 0000 0000 0000")},
+      {"DefaultRowHeight", WriteDefaultRowHeight, Rec("2502", "0000 ff00")},
+      {"Header", [](ByteBuffer& out) { WriteHeader(out, u"&A"); }, Rec("1400", "0200 00 2641")},
+      {"Footer, 16-bit text", [](ByteBuffer& out) { WriteFooter(out, u"\u20AC"); }, Rec("1500", "0100 01 ac20")},
+      {"Setup", WriteSetup,
+       Rec("a100", "0100 6400 0100 0100 0100 0200 5802 5802 000000000000e03f 000000000000e03f 0100")},
+      {"Dimensions", [](ByteBuffer& out) { WriteDimensions(out, {1, 2}, {39, 4}); },
+       Rec("0002", "01000000 28000000 0200 0500 0000")},
+      {"Dimensions of an empty sheet", WriteEmptyDimensions, Rec("0002", "00000000 00000000 0000 0000 0000")},
+      {"Row", [](ByteBuffer& out) { WriteRow(out, 5, 1, 3); }, Rec("0802", "0500 0100 0400 ff00 0000 0000 0001 0f00")},
+      {"Number", [](ByteBuffer& out) { WriteNumber(out, {2, 3}, 1.5); },
+       Rec("0302", "0200 0300 0f00 000000000000f83f")},
+      {"Number -0", [](ByteBuffer& out) { WriteNumber(out, {0, 0}, -0.0); },
+       Rec("0302", "0000 0000 0f00 0000000000000000")},
+      {"LabelSst in the last cell", [](ByteBuffer& out) { WriteLabelSst(out, {65535, 255}, 70000); },
+       Rec("fd00", "ffff ff00 0f00 70110100")},
+      {"BoolErr", [](ByteBuffer& out) { WriteBoolErr(out, {0, 0}, true); }, Rec("0502", "0000 0000 0f00 01 00")},
+      {"DBCell", [](ByteBuffer& out) { WriteDbCell(out, 100, std::vector<std::uint16_t>{20, 14}); },
+       Rec("d700", "64000000 1400 0e00")},
+      {"Window2 of the selected sheet", [](ByteBuffer& out) { WriteWindow2(out, true); },
+       Rec("3e02", "b606 0000 0000 4000 0000 0000 0000 00000000")},
+      {"Window2 of another sheet", [](ByteBuffer& out) { WriteWindow2(out, false); },
+       Rec("3e02", "b600 0000 0000 4000 0000 0000 0000 00000000")},
+      {"SST and ExtSST",
+       [](ByteBuffer& out) {
+         SharedStrings strings;
+         strings.Add(u"a");
+         strings.Add(u"\u4E2D");
+         strings.Add(u"a");
+         strings.Write(out);
+       },
+       // Three references, two texts; one bucket, whose first text starts 12 bytes into the SST.
+       Rec("fc00", "03000000 02000000 0100 00 61 0100 01 2d4e") + Rec("ff00", "0800 0c000000 0c00 0000")},
+  };
+  for (const Case& c : cases) {
+    ByteBuffer out;
+    c.write(out);
+    EXPECT_EQ(Hex(out.bytes()), WithoutSpaces(c.expected)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace xls::testing
