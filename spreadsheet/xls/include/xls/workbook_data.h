@@ -13,6 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "xls/cell_ref.h"
+#include "xls/sheet_formats.h"
+
 namespace xls {
 
 inline constexpr std::size_t kMaxTextUnits = 32767;      // UTF-16 code units in one cell
@@ -26,16 +29,10 @@ using CellValue = std::variant<std::monostate, double, std::u16string, bool>;
 // the Excel 97 format does not allow, become +0.
 inline double StorableNumber(double value) { return std::fpclassify(value) == FP_NORMAL ? value : 0.0; }
 
-// A cell position, zero-based; ordered row by row, as the file stores cells.
-struct CellRef {
-  std::uint16_t row = 0;
-  std::uint8_t column = 0;
-  friend auto operator<=>(const CellRef&, const CellRef&) = default;
-};
-
 struct SheetData {
   std::u16string name;  // 1 to 31 units, none of : \ / ? * [ ]; unique within the workbook, ignoring ASCII case
   std::map<CellRef, CellValue> cells;
+  SheetFormats formats = {};  // how each cell looks
 };
 
 // What the file says about itself, shown by the system's file properties.
