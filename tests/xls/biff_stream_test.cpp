@@ -25,15 +25,7 @@ struct Record {
     for (int i = width - 1; i >= 0; --i) value = value << 8 | data.at(offset + i);
     return value;
   }
-  std::string Hex() const {
-    std::string hex;
-    char byte[3];
-    for (std::uint8_t b : data) {
-      std::snprintf(byte, sizeof byte, "%02x", b);
-      hex += byte;
-    }
-    return hex;
-  }
+  std::string Hex() const { return HexOf(data); }
 };
 
 // Every record of the stream, in order; stops at the padding after the last EOF.

@@ -10,19 +10,10 @@
 
 #include "biff_records.h"
 #include "shared_strings.h"
+#include "xls_test_support.h"
 
 namespace xls::testing {
 namespace {
-
-std::string Hex(std::span<const std::uint8_t> bytes) {
-  std::string hex;
-  char byte[3];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(byte, sizeof byte, "%02x", b);
-    hex += byte;
-  }
-  return hex;
-}
 
 std::string WithoutSpaces(std::string text) {
   std::erase(text, ' ');
@@ -30,7 +21,7 @@ std::string WithoutSpaces(std::string text) {
 }
 
 std::string Ascii(std::string_view text) {
-  return Hex({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  return HexOf({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 // A record from its type (as the file stores it, low byte first) and its data; the length
@@ -39,7 +30,7 @@ std::string Rec(std::string_view type, const std::string& data) {
   std::string bytes = WithoutSpaces(data);
   auto length = static_cast<std::uint16_t>(bytes.size() / 2);
   const std::uint8_t length_bytes[] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-  return std::string(type) + Hex(length_bytes) + bytes;
+  return std::string(type) + HexOf(length_bytes) + bytes;
 }
 
 // `count` bytes of ASCII spaces.
@@ -51,7 +42,7 @@ std::string Spaces(std::size_t count) {
 
 std::string Format(std::string_view number, std::string_view code) {
   const std::uint8_t length[] = {static_cast<std::uint8_t>(code.size()), 0};
-  return Rec("1e04", std::string(number) + Hex(length) + "00" + Ascii(code));
+  return Rec("1e04", std::string(number) + HexOf(length) + "00" + Ascii(code));
 }
 
 struct Case {
@@ -136,7 +127,7 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
   for (const Case& c : cases) {
     ByteBuffer out;
     c.write(out);
-    EXPECT_EQ(Hex(out.bytes()), WithoutSpaces(c.expected)) << c.what;
+    EXPECT_EQ(HexOf(out.bytes()), WithoutSpaces(c.expected)) << c.what;
   }
 }
 

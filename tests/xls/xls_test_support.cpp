@@ -144,6 +144,16 @@ std::vector<std::uint8_t> JoinedStream(const WorkbookData& workbook) {
   return joined;
 }
 
+std::string HexOf(std::span<const std::uint8_t> bytes) {
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(byte, sizeof byte, "%02x", b);
+    hex += byte;
+  }
+  return hex;
+}
+
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
   std::istringstream a(actual), e(expected);
   std::string line_a, line_e;

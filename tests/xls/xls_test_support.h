@@ -2,7 +2,9 @@
 // readers, and what they should report for a given workbook.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ inline std::string DumpWithXlrd(const std::filesystem::path& file) { return Dump
 std::string ExpectedDump(const WorkbookData& workbook);
 // The workbook stream written for `workbook`, in one piece.
 std::vector<std::uint8_t> JoinedStream(const WorkbookData& workbook);
+
+// Bytes as lower-case hexadecimal digits, two a byte, nothing between.
+std::string HexOf(std::span<const std::uint8_t> bytes);
 
 // The first line where two dumps differ, or "" when they are equal.
 std::string FirstDifference(const std::string& actual, const std::string& expected);
