@@ -2,7 +2,7 @@
 
 namespace xls {
 
-SheetFormats::SheetFormats() : table_(1), indexes_{{CellFormat{}, 0}} {}
+SheetFormats::SheetFormats() : table_(1) { indexes_.emplace(table_.front(), 0); }
 
 std::optional<std::uint16_t> SheetFormats::Intern(const CellFormat& format) {
   if (auto found = indexes_.find(format); found != indexes_.end()) return found->second;
