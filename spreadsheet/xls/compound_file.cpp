@@ -4,28 +4,17 @@
 #include <numeric>
 
 #include "byte_buffer.h"
+#include "compound_file_layout.h"
 
 namespace xls {
 namespace {
 
 constexpr std::size_t kSectorBytes = 512;
-constexpr std::size_t kMiniSectorBytes = 64;
-constexpr std::uint64_t kMiniStreamCutoff = 4096;
 constexpr std::size_t kFatEntriesPerSector = kSectorBytes / 4;
-constexpr std::size_t kHeaderDifatEntries = 109;
 constexpr std::size_t kDifatEntriesPerSector = kFatEntriesPerSector - 1;  // the last links to the next
-constexpr std::size_t kDirectoryEntryBytes = 128;
 constexpr std::size_t kEntriesPerDirectorySector = kSectorBytes / kDirectoryEntryBytes;
 
-constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
-constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
-constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
-
 constexpr std::uint8_t kZeros[kMiniStreamCutoff] = {};
-
-std::uint64_t SectorsFor(std::uint64_t bytes, std::uint64_t per_sector) { return (bytes + per_sector - 1) / per_sector; }
 
 bool InMiniStream(std::uint64_t size) { return size < kMiniStreamCutoff; }
 
@@ -83,8 +72,7 @@ std::uint32_t Sector(std::uint64_t number) { return static_cast<std::uint32_t>(n
 // transaction signature 0, mini stream cutoff 4096, first mini FAT sector and count, first DIFAT
 // sector and count, the first 109 FAT sector numbers.
 void WriteHeader(ByteBuffer& out, const Layout& layout) {
-  static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  for (std::uint8_t byte : kSignature) out.U8(byte);
+  for (std::uint8_t byte : kCompoundFileSignature) out.U8(byte);
   out.Zeros(16);
   out.U16(0x003E);
   out.U16(0x0003);
@@ -110,7 +98,7 @@ void WriteHeader(ByteBuffer& out, const Layout& layout) {
 // right siblings, child, CLSID 0, state bits 0, times 0, start sector, size.
 struct DirectoryEntry {
   std::u16string_view name;
-  std::uint8_t type;  // 5 root, 2 stream
+  std::uint8_t type;
   bool red = false;
   std::uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
   std::uint32_t start_sector = kEndOfChain;
@@ -166,12 +154,12 @@ std::uint32_t LinkTree(std::vector<DirectoryEntry>& entries, const std::vector<s
 
 void WriteDirectory(ByteBuffer& out, const Layout& layout, std::span<const StreamSource> streams) {
   std::vector<DirectoryEntry> entries;
-  entries.push_back({u"Root Entry", 5});
+  entries.push_back({u"Root Entry", kRootStorageObject});
   entries[0].start_sector = layout.mini_sectors ? Sector(layout.mini_stream_start()) : kEndOfChain;
   entries[0].size = layout.mini_sectors * kMiniSectorBytes;
   std::vector<std::uint32_t> order;
   for (std::size_t i = 0; i < streams.size(); ++i) {
-    DirectoryEntry entry{streams[i].name, 2};
+    DirectoryEntry entry{streams[i].name, kStreamObject};
     entry.start_sector = layout.sizes[i] ? layout.first_sectors[i] : kEndOfChain;
     entry.size = layout.sizes[i];
     entries.push_back(entry);

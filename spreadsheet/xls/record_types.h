@@ -18,6 +18,7 @@ enum class RecordType : std::uint16_t {
   kMulRk = 0x00BD,
   kNumber = 0x0203,
   kRK = 0x027E,
+  kRString = 0x00D6,
   kString = 0x0207,
   // Cell table
   kDBCell = 0x00D7,
@@ -39,6 +40,7 @@ enum class RecordType : std::uint16_t {
   kDSF = 0x0161,
   kExternSheet = 0x0017,
   kExtSST = 0x00FF,
+  kFilePass = 0x002F,
   kFont = 0x0031,
   kFormat = 0x041E,
   kHideObj = 0x008D,

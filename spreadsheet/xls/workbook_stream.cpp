@@ -6,47 +6,15 @@
 #include <span>
 
 #include "biff_records.h"
+#include "cell_name.h"
 #include "shared_strings.h"
+#include "sheet_names.h"
 
 namespace xls {
 namespace {
 
 constexpr int kStyleXfCount = 15;
 constexpr int kFontCount = 4;  // readers expect indexes 0 to 3; index 4 does not exist in BIFF
-constexpr std::u16string_view kForbiddenInSheetNames = u":\\/?*[]";
-
-std::string CellName(CellRef at) {
-  std::string column;
-  for (int n = at.column + 1; n > 0; n = (n - 1) / 26) column.insert(column.begin(), char('A' + (n - 1) % 26));
-  return column + std::to_string(at.row + 1);
-}
-
-char16_t AsciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit; }
-
-bool SameSheetName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-std::optional<std::string> FindSheetNameViolation(const WorkbookView& workbook, std::size_t index) {
-  std::u16string_view name = workbook.sheets[index]->name;
-  std::string sheet = "sheet " + std::to_string(index + 1);
-  if (name.empty() || name.size() > kMaxSheetNameUnits) {
-    return sheet + ": a sheet name has 1 to 31 characters, not " + std::to_string(name.size());
-  }
-  if (name.find_first_of(kForbiddenInSheetNames) != std::u16string_view::npos) {
-    return sheet + ": a sheet name may not contain any of : \\ / ? * [ ]";
-  }
-  for (std::size_t other = 0; other < index; ++other) {
-    if (SameSheetName(name, workbook.sheets[other]->name)) {
-      return sheet + ": has the same name as sheet " + std::to_string(other + 1);
-    }
-  }
-  return std::nullopt;
-}
 
 std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_index) {
   std::string place = "sheet " + std::to_string(sheet_index + 1) + ", cell " + CellName(at) + ": ";

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "workbook_stream.h"
+#include "xls/utf8_text.h"
 
 namespace xls::testing {
 
@@ -152,6 +154,63 @@ std::string HexOf(std::span<const std::uint8_t> bytes) {
     hex += byte;
   }
   return hex;
+}
+
+namespace {
+
+std::string Describe(const CellValue& value) {
+  if (const double* number = std::get_if<double>(&value)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "number %.17g", *number);
+    return text;
+  }
+  if (const auto* text = std::get_if<std::u16string>(&value)) {
+    return "text of " + std::to_string(text->size()) + " units \"" + Utf8FromUtf16(text->substr(0, 40)) + "\"";
+  }
+  if (const bool* boolean = std::get_if<bool>(&value)) return *boolean ? "TRUE" : "FALSE";
+  return "empty";
+}
+
+std::map<CellRef, CellValue> AsStored(const std::map<CellRef, CellValue>& cells) {
+  std::map<CellRef, CellValue> stored;
+  for (const auto& [at, value] : cells) {
+    if (std::holds_alternative<std::monostate>(value)) continue;
+    const double* number = std::get_if<double>(&value);
+    stored.emplace(at, number ? CellValue(StorableNumber(*number)) : value);
+  }
+  return stored;
+}
+
+}  // namespace
+
+std::string CellDifference(const WorkbookData& read, const WorkbookData& written) {
+  if (read.sheets.size() != written.sheets.size()) {
+    return std::to_string(read.sheets.size()) + " sheets read, " + std::to_string(written.sheets.size()) + " written";
+  }
+  for (std::size_t i = 0; i < read.sheets.size(); ++i) {
+    const SheetData& sheet = read.sheets[i];
+    std::string where = "sheet " + std::to_string(i + 1) + " ";
+    if (sheet.name != written.sheets[i].name) return where + "is named '" + Utf8FromUtf16(sheet.name) + "'";
+    std::map<CellRef, CellValue> expected = AsStored(written.sheets[i].cells);
+    auto a = sheet.cells.begin();
+    auto e = expected.begin();
+    for (; a != sheet.cells.end() && e != expected.end(); ++a, ++e) {
+      if (a->first != e->first) break;
+      if (!(a->second == e->second)) {
+        return where + "row " + std::to_string(a->first.row) + " column " + std::to_string(a->first.column) + ": read " +
+               Describe(a->second) + ", written " + Describe(e->second);
+      }
+    }
+    if (a != sheet.cells.end() || e != expected.end()) {
+      auto name = [](auto it, auto end) {
+        return it == end ? std::string("nothing")
+                         : "row " + std::to_string(it->first.row) + " column " + std::to_string(it->first.column);
+      };
+      return where + "has " + std::to_string(sheet.cells.size()) + " cells, written " + std::to_string(expected.size()) +
+             "; first apart: read " + name(a, sheet.cells.end()) + ", written " + name(e, expected.end());
+    }
+  }
+  return "";
 }
 
 std::string FirstDifference(const std::string& actual, const std::string& expected) {

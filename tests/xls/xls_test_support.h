@@ -57,6 +57,11 @@ std::vector<std::uint8_t> JoinedStream(const WorkbookData& workbook);
 // Bytes as lower-case hexadecimal digits, two a byte, nothing between.
 std::string HexOf(std::span<const std::uint8_t> bytes);
 
+// What differs between two workbooks' sheet names and cells, or "" when nothing does. `written`
+// is what was saved: its empty cells are left out and -0 and denormals taken as +0, as files hold
+// them.
+std::string CellDifference(const WorkbookData& read, const WorkbookData& written);
+
 // The first line where two dumps differ, or "" when they are equal.
 std::string FirstDifference(const std::string& actual, const std::string& expected);
 
