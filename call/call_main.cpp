@@ -11,6 +11,7 @@
 #include "call/call_path.h"
 #include "call/utf.h"
 #include "platform.h"
+#include "platform/com_ptr.h"
 
 namespace {
 
@@ -39,19 +40,17 @@ bool IsNamedArgument(const std::string& arg, std::size_t& equals) {
   return true;
 }
 
-IDispatch* Attach(const std::string& progId) {
+platform::ComPtr<IDispatch> Attach(const std::string& progId) {
   std::u16string name = call::Utf16(progId);
   CLSID clsid{};
   HRESULT hr = CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(name.c_str()), &clsid);
   if (FAILED(hr)) throw call::CallFailure{progId + ": no such class"};
-  IUnknown* running = nullptr;
-  IDispatch* object = nullptr;
-  if (SUCCEEDED(GetActiveObject(clsid, nullptr, &running))) {
-    hr = running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object));
-    running->Release();
-  } else {
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object));
-  }
+  platform::ComPtr<IUnknown> running;
+  platform::ComPtr<IDispatch> object;
+  if (SUCCEEDED(GetActiveObject(clsid, nullptr, running.Put())))
+    hr = running->QueryInterface(IID_IDispatch, object.PutVoid());
+  else
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, object.PutVoid());
   if (FAILED(hr)) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
@@ -132,17 +131,16 @@ int main(int argc, char** argv) {
     return kFailedStatus;
   }
   int status = kFailedStatus;
-  IDispatch* object = nullptr;
   try {
-    object = Attach(lines ? argv[2] : argv[1]);
-    status = Run(object, lines, argc, argv);
+    // Released before COM goes.
+    platform::ComPtr<IDispatch> object = Attach(lines ? argv[2] : argv[1]);
+    status = Run(object.Get(), lines, argc, argv);
   } catch (const call::CallFailure& failure) {
     std::cerr << "xlfill-call: " << failure.message << "\n";
   } catch (const std::invalid_argument& bad) {
     std::cerr << "xlfill-call: " << bad.what() << "\n";
     status = kUsageStatus;
   }
-  if (object != nullptr) object->Release();
   CoUninitialize();
   return status;
 }

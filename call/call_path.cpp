@@ -5,6 +5,7 @@
 
 #include "call/json_variant.h"
 #include "call/utf.h"
+#include "platform/com_ptr.h"
 
 namespace call {
 namespace {
@@ -124,29 +125,23 @@ std::vector<PathStep> ParsePath(const std::string& path) {
 }
 
 nlohmann::json RunCall(IDispatch* root, const Call& call) {
-  IDispatch* object = root;
-  object->AddRef();
-  struct Holder {
-    IDispatch*& object;
-    ~Holder() { object->Release(); }
-  } holder{object};
+  auto object = platform::ComPtr<IDispatch>::Share(root);
   for (std::size_t k = 0; k + 1 < call.steps.size(); ++k) {
     const PathStep& step = call.steps[k];
     VARIANT next;
     VariantInit(&next);
-    Invoke(object, step.name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, step.arguments, nlohmann::json::object(), {}, next);
+    Invoke(object.Get(), step.name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, step.arguments, nlohmann::json::object(), {}, next);
     if (next.vt != VT_DISPATCH || next.pdispVal == nullptr) {
       VariantClear(&next);
       throw CallFailure{step.name + ": gives no object to go on from"};
     }
-    object->Release();
-    object = next.pdispVal;
+    object = platform::ComPtr<IDispatch>::Adopt(next.pdispVal);
   }
   const PathStep& last = call.steps.back();
   VARIANT result;
   VariantInit(&result);
   WORD flags = call.put ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
-  Invoke(object, last.name, flags, last.arguments, call.named, call.put, result);
+  Invoke(object.Get(), last.name, flags, last.arguments, call.named, call.put, result);
   nlohmann::json json = ToJson(result);
   VariantClear(&result);
   return json;

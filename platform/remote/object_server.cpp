@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "object_stub.h"
+#include "platform/com_ptr.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "socket_address.h"
@@ -61,13 +62,10 @@ class ObjectServerImpl final : public wire::ObjectServer::Server {
       return kj::READY_NOW;
     }
     Apartment::ServingScope serving(Apartment::Current());
-    void* factory = nullptr;
-    HRESULT hr = classObject->QueryInterface(IID_IClassFactory, &factory);
+    platform::ComPtr<IClassFactory> factory;
+    HRESULT hr = classObject->QueryInterface(IID_IClassFactory, factory.PutVoid());
     void* created = nullptr;
-    if (SUCCEEDED(hr)) {
-      hr = static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, iid, &created);
-      static_cast<IClassFactory*>(factory)->Release();
-    }
+    if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, iid, &created);
     if (SUCCEEDED(hr) && created == nullptr) hr = E_UNEXPECTED;
     results.setHresult(hr);
     if (SUCCEEDED(hr)) results.setObject(ExportObject(static_cast<IUnknown*>(created), *link_));

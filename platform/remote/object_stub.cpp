@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "answer_gate.h"
-#include "com_ref.h"
 #include "invoke_wire.h"
+#include "platform/com_ptr.h"
 #include "remote/cross_process.h"
 #include "variant_wire.h"
 #include "wire_limits.h"
@@ -39,7 +39,7 @@ class ServingClient {
 class ObjectStub final : public wire::Object::Server {
 #pragma GCC diagnostic pop
  public:
-  ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComRef<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
+  ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComPtr<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
 
   // The references go while no other client's call runs.
   ~ObjectStub() {
@@ -111,9 +111,8 @@ class ObjectStub final : public wire::Object::Server {
     GUID iid;
     HRESULT hr = E_INVALIDARG;
     if (GuidFromWire(context.getParams().getIid(), iid)) {
-      void* given = nullptr;
-      hr = object_->QueryInterface(iid, &given);
-      if (SUCCEEDED(hr) && given != nullptr) static_cast<IUnknown*>(given)->Release();
+      platform::ComPtr<IUnknown> given;
+      hr = object_->QueryInterface(iid, given.PutVoid());
     }
     context.getResults().setHresult(hr);
   }
@@ -192,7 +191,7 @@ class ObjectStub final : public wire::Object::Server {
     if (!enumerator_ && !refusedEnumerator_) {
       void* given = nullptr;
       if (FAILED(object_->QueryInterface(IID_IEnumVARIANT, &given)) || given == nullptr) refusedEnumerator_ = true;
-      enumerator_ = platform::ComRef<IEnumVARIANT>::Adopt(static_cast<IEnumVARIANT*>(given));
+      enumerator_ = platform::ComPtr<IEnumVARIANT>::Adopt(static_cast<IEnumVARIANT*>(given));
     }
     return enumerator_.Get();
   }
@@ -202,7 +201,7 @@ class ObjectStub final : public wire::Object::Server {
     if (!dispatch_ && !refusedDispatch_) {
       void* given = nullptr;
       if (FAILED(object_->QueryInterface(IID_IDispatch, &given)) || given == nullptr) refusedDispatch_ = true;
-      dispatch_ = platform::ComRef<IDispatch>::Adopt(static_cast<IDispatch*>(given));
+      dispatch_ = platform::ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(given));
     }
     return dispatch_.Get();
   }
@@ -220,10 +219,10 @@ class ObjectStub final : public wire::Object::Server {
     call.ToWire(hr, answer, *link_);
   }
 
-  platform::ComRef<IUnknown> object_;
-  platform::ComRef<IDispatch> dispatch_;
+  platform::ComPtr<IUnknown> object_;
+  platform::ComPtr<IDispatch> dispatch_;
   bool refusedDispatch_ = false;
-  platform::ComRef<IEnumVARIANT> enumerator_;
+  platform::ComPtr<IEnumVARIANT> enumerator_;
   bool refusedEnumerator_ = false;
   kj::Own<Link> link_;
 };

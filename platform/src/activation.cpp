@@ -2,7 +2,7 @@
 // registered, then the server that the class registry names.
 #include "class_objects.h"
 #include "class_registry.h"
-#include "com_ref.h"
+#include "platform/com_ptr.h"
 #include "inproc_server.h"
 #include "platform.h"
 #include "remote_seams.h"
@@ -15,7 +15,7 @@ HRESULT CreateFromClassObject(IUnknown* classObject, IUnknown* outer, REFIID rii
   void* factoryPointer = nullptr;
   HRESULT result = classObject->QueryInterface(IID_IClassFactory, &factoryPointer);
   if (FAILED(result)) return result;
-  auto factory = ComRef<IClassFactory>::Adopt(static_cast<IClassFactory*>(factoryPointer));
+  auto factory = ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(factoryPointer));
   result = factory->CreateInstance(outer, riid, ppv);
   if (FAILED(result)) *ppv = nullptr;
   return result;
@@ -27,7 +27,7 @@ extern "C" HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID,
   if (ppv == nullptr) return E_INVALIDARG;
   *ppv = nullptr;
   if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
-  if (ComRef<IUnknown> registered = FindClassObject(rclsid, dwClsContext)) return registered->QueryInterface(riid, ppv);
+  if (ComPtr<IUnknown> registered = FindClassObject(rclsid, dwClsContext)) return registered->QueryInterface(riid, ppv);
   // Class objects of `local` servers stay in their process; CoCreateInstance
   // reaches their instances.
   std::optional<ClassEntry> entry = FindClassByClsid(rclsid);
@@ -41,7 +41,7 @@ extern "C" HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD 
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
   if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
-  if (ComRef<IUnknown> registered = FindClassObject(rclsid, dwClsContext))
+  if (ComPtr<IUnknown> registered = FindClassObject(rclsid, dwClsContext))
     return CreateFromClassObject(registered.Get(), pUnkOuter, riid, ppv);
 
   std::optional<ClassEntry> entry = FindClassByClsid(rclsid);
@@ -50,7 +50,7 @@ extern "C" HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD 
     void* classObject = nullptr;
     HRESULT result = GetInprocClassObject(*entry, IID_IUnknown, &classObject);
     if (FAILED(result)) return result;
-    return CreateFromClassObject(ComRef<IUnknown>::Adopt(static_cast<IUnknown*>(classObject)).Get(), pUnkOuter,
+    return CreateFromClassObject(ComPtr<IUnknown>::Adopt(static_cast<IUnknown*>(classObject)).Get(), pUnkOuter,
                                  riid, ppv);
   }
   if (entry->kind == ServerKind::kLocal && (dwClsContext & CLSCTX_LOCAL_SERVER)) {

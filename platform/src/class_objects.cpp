@@ -18,7 +18,7 @@ void Withdraw(const Registration& entry) {
 
 }  // namespace
 
-ComRef<IUnknown> FindClassObject(REFCLSID clsid, DWORD context) { return ClassObjects().Find(clsid, context); }
+ComPtr<IUnknown> FindClassObject(REFCLSID clsid, DWORD context) { return ClassObjects().Find(clsid, context); }
 
 void RevokeApartmentClassObjects(ApartmentId apartment) {
   for (const Registration& entry : ClassObjects().RemoveApartment(apartment)) Withdraw(entry);
@@ -34,7 +34,7 @@ extern "C" HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* pUnk, DWORD 
   if (pUnk == nullptr || lpdwRegister == nullptr) return E_INVALIDARG;
   if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
   DWORD cookie = ClassObjects().Add(
-      {0, CurrentApartment(), rclsid, dwClsContext, flags, ComRef<IUnknown>::Share(pUnk)});
+      {0, CurrentApartment(), rclsid, dwClsContext, flags, ComPtr<IUnknown>::Share(pUnk)});
   if (dwClsContext & CLSCTX_LOCAL_SERVER) {
     HRESULT published = PublishClassObject(rclsid, pUnk, flags, cookie);
     if (FAILED(published)) {

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "apartment.h"
-#include "com_ref.h"
+#include "platform/com_ptr.h"
 #include "platform.h"
 
 namespace platform {
 
 // A class object registered for a context that shares a bit with `context`.
-ComRef<IUnknown> FindClassObject(REFCLSID clsid, DWORD context);
+ComPtr<IUnknown> FindClassObject(REFCLSID clsid, DWORD context);
 
 // The apartment is closing: its class objects are revoked.
 void RevokeApartmentClassObjects(ApartmentId apartment);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "com_ref.h"
+#include "platform/com_ptr.h"
 #include "platform.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool SameName(const std::u16string& name, const OLECHAR* candidate) {
 class DispTypeInfo final : public ITypeInfo {
  public:
   // The interface when `implemented` is empty, else the coclass over it.
-  DispTypeInfo(std::shared_ptr<const InterfaceData> data, platform::ComRef<ITypeInfo> implemented)
+  DispTypeInfo(std::shared_ptr<const InterfaceData> data, platform::ComPtr<ITypeInfo> implemented)
       : data_(std::move(data)), implemented_(std::move(implemented)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -237,7 +237,7 @@ class DispTypeInfo final : public ITypeInfo {
   }
 
   std::shared_ptr<const InterfaceData> data_;
-  platform::ComRef<ITypeInfo> implemented_;
+  platform::ComPtr<ITypeInfo> implemented_;
   std::atomic<ULONG> references_{1};
 };
 
@@ -265,7 +265,7 @@ extern "C" HRESULT CreateDispTypeInfo(INTERFACEDATA* description, LCID locale, I
       }
       data->functions.push_back(std::move(function));
     }
-    auto members = platform::ComRef<ITypeInfo>::Adopt(new DispTypeInfo(data, {}));
+    auto members = platform::ComPtr<ITypeInfo>::Adopt(new DispTypeInfo(data, {}));
     *info = new DispTypeInfo(std::move(data), std::move(members));
     return S_OK;
   } catch (const std::bad_alloc&) {

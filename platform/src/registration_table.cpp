@@ -31,11 +31,11 @@ std::vector<Registration> RegistrationTable::RemoveApartment(ApartmentId apartme
   return removed;
 }
 
-ComRef<IUnknown> RegistrationTable::Find(REFCLSID clsid, DWORD context) {
+ComPtr<IUnknown> RegistrationTable::Find(REFCLSID clsid, DWORD context) {
   std::lock_guard lock(mutex_);
   for (const Registration& entry : entries_)
     if (entry.clsid == clsid && (context == 0 || (entry.context & context) != 0))
-      return ComRef<IUnknown>::Share(entry.object.Get());
+      return ComPtr<IUnknown>::Share(entry.object.Get());
   return {};
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "apartment.h"
-#include "com_ref.h"
+#include "platform/com_ptr.h"
 #include "platform.h"
 
 namespace platform {
@@ -21,7 +21,7 @@ struct Registration {
   CLSID clsid{};
   DWORD context = 0;  // CLSCTX_* of a class object; 0 in the running object table
   DWORD flags = 0;    // REGCLS_* or ACTIVEOBJECT_*
-  ComRef<IUnknown> object;
+  ComPtr<IUnknown> object;
 };
 
 class RegistrationTable {
@@ -32,7 +32,7 @@ class RegistrationTable {
   std::vector<Registration> RemoveApartment(ApartmentId apartment);
   // The first entry for `clsid` whose context shares a bit with `context`
   // (any entry when `context` is 0), with a reference of the caller's own.
-  ComRef<IUnknown> Find(REFCLSID clsid, DWORD context);
+  ComPtr<IUnknown> Find(REFCLSID clsid, DWORD context);
 
  private:
   std::mutex mutex_;

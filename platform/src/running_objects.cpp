@@ -28,7 +28,7 @@ extern "C" HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD d
   if (punk == nullptr || pdwRegister == nullptr) return E_INVALIDARG;
   if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
   bool alreadyRunning = static_cast<bool>(RunningObjects().Find(rclsid, 0));
-  DWORD cookie = RunningObjects().Add({0, CurrentApartment(), rclsid, 0, dwFlags, ComRef<IUnknown>::Share(punk)});
+  DWORD cookie = RunningObjects().Add({0, CurrentApartment(), rclsid, 0, dwFlags, ComPtr<IUnknown>::Share(punk)});
   HRESULT published = PublishRunningObject(rclsid, punk, cookie);
   if (FAILED(published)) {
     RunningObjects().Remove(cookie);
@@ -49,7 +49,7 @@ extern "C" HRESULT GetActiveObject(REFCLSID rclsid, void*, IUnknown** ppunk) {
   if (ppunk == nullptr) return E_INVALIDARG;
   *ppunk = nullptr;
   if (CurrentApartment() == 0) return CO_E_NOTINITIALIZED;
-  if (ComRef<IUnknown> local = RunningObjects().Find(rclsid, 0)) {
+  if (ComPtr<IUnknown> local = RunningObjects().Find(rclsid, 0)) {
     *ppunk = local.Detach();
     return S_OK;
   }

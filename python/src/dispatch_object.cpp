@@ -28,11 +28,6 @@ class Arguments {
 
 }  // namespace
 
-DispatchObject::~DispatchObject() {
-  // After CoUninitialize the proxy answers Release still.
-  if (dispatch_ != nullptr) dispatch_->Release();
-}
-
 std::vector<DISPID> DispatchObject::IdsOfNames(const std::vector<std::u16string>& names) const {
   std::vector<LPOLESTR> pointers;
   for (const std::u16string& name : names) pointers.push_back(const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(name.c_str())));

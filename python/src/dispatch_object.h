@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "platform.h"
+#include "platform/com_ptr.h"
 
 namespace xlfill_python {
 
 class DispatchObject {
  public:
   // Takes over the caller's reference.
-  explicit DispatchObject(IDispatch* dispatch) : dispatch_(dispatch) {}
+  // After CoUninitialize the proxy still answers Release.
+  explicit DispatchObject(IDispatch* dispatch) : dispatch_(platform::ComPtr<IDispatch>::Adopt(dispatch)) {}
   DispatchObject(const DispatchObject&) = delete;
   DispatchObject& operator=(const DispatchObject&) = delete;
-  ~DispatchObject();
 
-  IDispatch* get() const { return dispatch_; }
+  IDispatch* get() const { return dispatch_.Get(); }
 
   // The DISPIDs of a member and of its named parameters.
   std::vector<DISPID> IdsOfNames(const std::vector<std::u16string>& names) const;
@@ -29,7 +30,7 @@ class DispatchObject {
                           const std::vector<DISPID>& namedIds, const pybind11::list& namedValues) const;
 
  private:
-  IDispatch* dispatch_;
+  platform::ComPtr<IDispatch> dispatch_;
 };
 
 }  // namespace xlfill_python

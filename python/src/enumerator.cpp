@@ -12,10 +12,6 @@ constexpr ULONG kBatch = 64;
 
 }  // namespace
 
-Enumerator::~Enumerator() {
-  if (enumerator_ != nullptr) enumerator_->Release();
-}
-
 py::object Enumerator::Next() {
   if (fetched_.empty() && !ended_) {
     VARIANT items[kBatch];

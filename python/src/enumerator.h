@@ -7,22 +7,22 @@
 #include <deque>
 
 #include "platform.h"
+#include "platform/com_ptr.h"
 
 namespace xlfill_python {
 
 class Enumerator {
  public:
   // Takes over the caller's reference.
-  explicit Enumerator(IEnumVARIANT* enumerator) : enumerator_(enumerator) {}
+  explicit Enumerator(IEnumVARIANT* enumerator) : enumerator_(platform::ComPtr<IEnumVARIANT>::Adopt(enumerator)) {}
   Enumerator(const Enumerator&) = delete;
   Enumerator& operator=(const Enumerator&) = delete;
-  ~Enumerator();
 
   // The next item; raises StopIteration after the last.
   pybind11::object Next();
 
  private:
-  IEnumVARIANT* enumerator_;
+  platform::ComPtr<IEnumVARIANT> enumerator_;
   std::deque<pybind11::object> fetched_;
   bool ended_ = false;
 };

@@ -9,6 +9,7 @@
 #include "dispatch_object.h"
 #include "enumerator.h"
 #include "platform.h"
+#include "platform/com_ptr.h"
 
 namespace py = pybind11;
 using xlfill_python::Check;
@@ -31,13 +32,11 @@ DispatchObject* Create(const std::u16string& progId) {
 
 DispatchObject* GetActive(const std::u16string& progId) {
   CLSID clsid = ClassOf(progId);
-  IUnknown* unknown = nullptr;
-  Check(GetActiveObject(clsid, nullptr, &unknown));
-  IDispatch* dispatch = nullptr;
-  HRESULT hr = unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-  unknown->Release();
-  Check(hr);
-  return new DispatchObject(dispatch);
+  platform::ComPtr<IUnknown> unknown;
+  Check(GetActiveObject(clsid, nullptr, unknown.Put()));
+  platform::ComPtr<IDispatch> dispatch;
+  Check(unknown->QueryInterface(IID_IDispatch, dispatch.PutVoid()));
+  return new DispatchObject(dispatch.Detach());
 }
 
 }  // namespace

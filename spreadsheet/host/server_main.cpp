@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "abandoned_saves.h"
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "model/spreadsheet_server.h"
 #include "platform.h"
 #include "preview/server_preview.h"
@@ -52,9 +52,8 @@ int ServeActivation(const model::SpreadsheetServer& server) {
 // client calls Quit; then it ends once no client holds a reference. A
 // second one would hide the first from the clients that look for it.
 int ServeAsRunningInstance(const model::SpreadsheetServer& server) {
-  IUnknown* running = nullptr;
-  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, &running))) {
-    running->Release();
+  platform::ComPtr<IUnknown> running;
+  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, running.Put()))) {
     std::cerr << "spreadsheet_server: Excel.Application.8 is already running\n";
     return 1;
   }
@@ -63,7 +62,7 @@ int ServeAsRunningInstance(const model::SpreadsheetServer& server) {
     std::cerr << "spreadsheet_server: cannot create the Application\n";
     return 1;
   }
-  auto application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
+  auto application = platform::ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
   DWORD cookie = 0;
   if (FAILED(RegisterActiveObject(application.Get(), model::kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
     std::cerr << "spreadsheet_server: cannot register as the running Excel.Application.8\n";

@@ -13,11 +13,13 @@
 
 #include "invoke_contract.h"
 #include "member_table.h"
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "server_context.h"
 #include "type_information.h"
 
 namespace model {
+
+using platform::ComPtr;
 
 // Windows declares its interfaces without a destructor; an object ends in its
 // own Release, never through an interface pointer.

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "model/server_lifetime.h"
 #include "platform.h"
 
 namespace model {
+
+using platform::ComPtr;
 
 // What an enumeration walks: how many items there are and the object for
 // each, made when the walk reaches it (a sheet's Cells has 16 million). A

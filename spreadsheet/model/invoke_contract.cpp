@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "argument_values.h"
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 
 namespace model {
+
+using platform::ComPtr;
 namespace {
 
 // The shape of the call itself, whatever member it names.

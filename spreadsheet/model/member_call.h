@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "platform.h"
 #include "xls/workbook_data.h"
 
 namespace model {
+
+using platform::ComPtr;
 
 // The source an EXCEPINFO names, and the application's Name.
 inline constexpr std::u16string_view kApplicationName = u"Microsoft Excel";

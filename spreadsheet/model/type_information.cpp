@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 
 namespace model {
+
+using platform::ComPtr;
 namespace {
 
 // CreateDispTypeInfo's input, kept for as long as the type information lives.

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "server_report.h"
 
 namespace windows {
@@ -108,9 +108,8 @@ int ServeEmbedding(model::ServerSettings settings) {
 }
 
 int ServeRunningInstance(const model::ServerSettings& settings) {
-  IUnknown* running = nullptr;
-  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, &running))) {
-    running->Release();
+  platform::ComPtr<IUnknown> running;
+  if (SUCCEEDED(GetActiveObject(model::kApplicationClassId, nullptr, running.Put()))) {
     ReportError("Excel.Application.8 is already running");
     return 1;
   }
@@ -121,7 +120,7 @@ int ServeRunningInstance(const model::ServerSettings& settings) {
     ReportError("cannot create the Application");
     return 1;
   }
-  auto application = ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
+  auto application = platform::ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created));
   DWORD cookie = 0;
   if (FAILED(RegisterActiveObject(application.Get(), model::kApplicationClassId, ACTIVEOBJECT_STRONG, &cookie))) {
     ReportError("cannot register as the running Excel.Application.8");

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "platform.h"
+
+using platform::ComPtr;
 
 namespace spreadsheet_test {
 

@@ -9,8 +9,10 @@
 
 #include "dispatch_calls.h"
 #include "inproc/inproc_registration.h"
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "model/server_settings.h"
+
+using platform::ComPtr;
 
 namespace spreadsheet_test {
 

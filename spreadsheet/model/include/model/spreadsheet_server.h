@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "model/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "model/server_lifetime.h"
 #include "model/server_settings.h"
 #include "platform.h"
@@ -20,7 +20,7 @@ inline constexpr const char* kApplicationProgId = "Excel.Application.8";
 inline constexpr const char* kApplicationIndependentProgId = "Excel.Application";
 
 struct SpreadsheetServer {
-  ComPtr<IClassFactory> classObject;  // null when the server could not be made
+  platform::ComPtr<IClassFactory> classObject;  // null when the server could not be made
   std::shared_ptr<ServerLifetime> lifetime;
   std::string error;  // why not, in English
 };

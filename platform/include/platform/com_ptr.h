@@ -1,11 +1,14 @@
 // An owning reference to a COM interface: it holds exactly one reference while
 // non-null and releases it when reset, reassigned or destroyed, so no code
-// pairs AddRef and Release by hand.
+// pairs AddRef and Release by hand. The same type serves our layer and, on
+// Windows, the system's COM.
 #pragma once
 
 #include <utility>
 
 #include "platform.h"
+
+namespace platform {
 
 template <class Interface>
 class ComPtr {
@@ -38,6 +41,22 @@ class ComPtr {
   }
   // Hands the reference to a caller that will own it, such as an out parameter.
   Interface* Detach() { return std::exchange(pointer_, nullptr); }
+  // Lets an out parameter fill it: the reference it held goes first, and the
+  // one written there is owned from then on.
+  Interface** Put() {
+    Reset();
+    return &pointer_;
+  }
+  // The same, for the void** of QueryInterface, CreateInstance and their kin.
+  void** PutVoid() { return reinterpret_cast<void**>(Put()); }
+
+  // Another interface of the same object, or null when it has none.
+  template <class Other>
+  ComPtr<Other> As(REFIID iid) const {
+    ComPtr<Other> other;
+    if (pointer_ != nullptr && FAILED(pointer_->QueryInterface(iid, other.PutVoid()))) other.Reset();
+    return other;
+  }
 
   Interface* Get() const { return pointer_; }
   Interface* operator->() const { return pointer_; }
@@ -46,3 +65,5 @@ class ComPtr {
  private:
   Interface* pointer_ = nullptr;
 };
+
+}  // namespace platform
