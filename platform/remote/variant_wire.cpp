@@ -209,27 +209,20 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
   return S_OK;
 }
 
+// The callee sees the reference that holds the value, and what it leaves
+// there is written back to the same place.
 HRESULT ReferencedToWire(const VARIANT& reference, wire::Variant::Builder out, wire::RefArg::Builder ref,
                          Link& link) {
-  VARTYPE base = reference.vt & ~VT_BYREF;
-  if (reference.byref == nullptr) return DISP_E_BADVARTYPE;
-  ref.setVariant(base == VT_VARIANT);
-  if (base == VT_VARIANT) {
-    if (reference.pvarVal->vt & VT_BYREF) return DISP_E_BADVARTYPE;
-    return VariantToWire(*reference.pvarVal, out, link);
-  }
-  size_t size = VariantReferencedSize(base);
-  if (size == 0) return DISP_E_BADVARTYPE;
   VARIANT value;
-  VariantInit(&value);
-  value.vt = base;
-  std::memcpy(&value.llVal, reference.byref, size);
+  if (HRESULT hr = ReadArgumentThroughReference(reference, value); FAILED(hr)) return hr;
+  ref.setVariant(ReferenceHoldingTheValue(reference).vt == (VT_BYREF | VT_VARIANT));
   return VariantToWire(value, out, link);
 }
 
-HRESULT ReferencedFromWire(wire::Variant::Reader in, const VARIANT& reference, Link& link) {
+HRESULT ReferencedFromWire(wire::Variant::Reader in, const VARIANT& given, Link& link) {
   VARIANT value;
   if (HRESULT hr = VariantFromWire(in, value, link); FAILED(hr)) return hr;
+  const VARIANT& reference = ReferenceHoldingTheValue(given);
   VARTYPE base = reference.vt & ~VT_BYREF;
   if (base == VT_VARIANT) {
     VariantClear(reference.pvarVal);

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "platform.h"
-#include "platform/variant_reference_size.h"
+#include "platform/variant_reference.h"
 
 namespace {
 

@@ -290,29 +290,6 @@ bool IsTypeOfAVariant(VARTYPE vt) {
   return base == VT_VARIANT || IsKnownVariantType(base);
 }
 
-// The value a VT_BYREF source points at, as a VARIANT that owns nothing.
-// A referenced VARIANT that is a reference to a value is followed to that
-// value; one that is a reference to a VARIANT again is E_INVALIDARG, as is a
-// null pointer; a type that is not read through a reference is
-// DISP_E_TYPEMISMATCH.
-HRESULT Dereference(const VARIANT& source, VARIANT& value) {
-  if (source.byref == nullptr) return E_INVALIDARG;
-  VARTYPE base = source.vt & ~VT_BYREF;
-  if (base == VT_VARIANT) {
-    const VARIANT& referenced = *source.pvarVal;
-    if (referenced.vt == (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
-    if (referenced.vt & VT_BYREF) return Dereference(referenced, value);
-    value = referenced;
-    return S_OK;
-  }
-  size_t size = VariantReferencedSize(base);
-  if (size == 0) return DISP_E_TYPEMISMATCH;
-  value.vt = base;
-  value.llVal = 0;
-  std::memcpy(&value.llVal, source.byref, size);
-  return S_OK;
-}
-
 // An object stands for the value of its Value property (DISPID_VALUE). A
 // failed read is a type mismatch: the argument could not be coerced.
 HRESULT ReadValueProperty(IDispatch* object, VARIANT& value) {
@@ -336,7 +313,7 @@ extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pv
 
   VARIANT source = *pvarSrc;
   if (source.vt & VT_BYREF) {
-    HRESULT read = Dereference(*pvarSrc, source);
+    HRESULT read = ReadThroughReference(*pvarSrc, source);
     if (FAILED(read)) return read;
   }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform.h"
-#include "platform/variant_reference_size.h"
+#include "platform/variant_reference.h"
 
 namespace platform {
 

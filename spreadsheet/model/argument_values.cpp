@@ -2,32 +2,17 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
-#include "platform/variant_reference_size.h"
+#include "platform/variant_reference.h"
 
 namespace model {
 namespace {
 
-// The argument as a plain value: a reference is read through once (a VARIANT
-// by reference gives the variant it points at). Nothing is copied deeply and
-// nothing changes ownership.
+// The argument as a plain value: a reference is read through. Nothing is
+// copied deeply and nothing changes ownership.
 HRESULT ByValue(const VARIANT& argument, VARIANT& value) {
   value = argument;
-  if (!(argument.vt & VT_BYREF)) return S_OK;
-  if (argument.byref == nullptr) return DISP_E_BADVARTYPE;
-  VARTYPE base = argument.vt & ~VT_BYREF;
-  if (base & VT_ARRAY) return DISP_E_TYPEMISMATCH;
-  if (base == VT_VARIANT) {
-    value = *argument.pvarVal;
-    return (value.vt & VT_BYREF) ? DISP_E_BADVARTYPE : S_OK;
-  }
-  std::size_t size = VariantReferencedSize(base);
-  if (size == 0) return DISP_E_BADVARTYPE;
-  VariantInit(&value);
-  value.vt = base;
-  std::memcpy(&value.llVal, argument.byref, size);
-  return S_OK;
+  return (argument.vt & VT_BYREF) ? ReadArgumentThroughReference(argument, value) : S_OK;
 }
 
 // A VARIANT that owns what a conversion gives it.

@@ -317,11 +317,7 @@ TEST_F(RemoteCallsTest, ArraysCrossWithTheirBoundsAndElements) {
 }
 
 TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
-  VARIANT referenceToReference;
-  VariantInit(&referenceToReference);
   LONG target = 5;
-  referenceToReference.vt = VT_BYREF | VT_I4;
-  referenceToReference.plVal = &target;
   struct Case {
     const char* name;
     VARTYPE type;
@@ -331,7 +327,7 @@ TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
       {"an array without its SAFEARRAY", VT_ARRAY | VT_I4, nullptr},
       {"a decimal by reference", VT_BYREF | VT_DECIMAL, &target},
       {"a null reference", VT_BYREF | VT_I4, nullptr},
-      {"a VARIANT by reference holding a reference", VT_BYREF | VT_VARIANT, &referenceToReference},
+      {"a null reference to a VARIANT", VT_BYREF | VT_VARIANT, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +346,9 @@ TEST_F(RemoteCallsTest, TypesThatDoNotCrossAreRefusedBeforeTheCall) {
 }
 
 // The callee sees each argument passed by reference as a reference, and
-// what it leaves there comes back into the caller's storage.
+// what it leaves there comes back into the caller's storage; a VARIANT by
+// reference that holds a reference is read through to the value, as
+// VariantChangeType reads it, and the value goes back there.
 TEST_F(RemoteCallsTest, ArgumentsByReferenceComeBackAsTheCalleeLeftThem) {
   LONG number = 41;
   DOUBLE real = 0.5;
@@ -359,7 +357,12 @@ TEST_F(RemoteCallsTest, ArgumentsByReferenceComeBackAsTheCalleeLeftThem) {
   VariantInit(&held);
   held.vt = VT_BSTR;
   held.bstrVal = SysAllocStringLen(u"replaced", 8);
-  std::vector<VARIANT> args(5);
+  LONG inner = 9;
+  VARIANT innerReference;
+  VariantInit(&innerReference);
+  innerReference.vt = VT_BYREF | VT_I4;
+  innerReference.plVal = &inner;
+  std::vector<VARIANT> args(6);
   for (VARIANT& arg : args) VariantInit(&arg);
   args[0].vt = VT_BYREF | VT_I4;
   args[0].plVal = &number;
@@ -370,7 +373,11 @@ TEST_F(RemoteCallsTest, ArgumentsByReferenceComeBackAsTheCalleeLeftThem) {
   args[3].vt = VT_BYREF | VT_VARIANT;
   args[3].pvarVal = &held;
   args[4] = Int(7);  // by value: nothing comes back
+  args[5].vt = VT_BYREF | VT_VARIANT;
+  args[5].pvarVal = &innerReference;
   ASSERT_EQ(Call(application_, kTouch, args), S_OK);
+  EXPECT_EQ(inner, 10);
+  EXPECT_EQ(innerReference.vt, VT_BYREF | VT_I4);
   EXPECT_EQ(number, 42);
   EXPECT_EQ(real, 1.5);
   EXPECT_EQ(std::u16string(text, SysStringLen(text)), std::u16string(u"a\0b!", 4));
