@@ -51,12 +51,18 @@ HRESULT DispatchProxy::QueryInterface(REFIID riid, void** object) {
   }
   if (riid == IID_IDispatch) {
     if (HRESULT hr = AskFor(riid, dispatch_); FAILED(hr)) return hr;
-  } else if (riid != IID_IUnknown) {
+  } else if (riid != IID_IUnknown && riid != kProxyIid) {
     return E_NOINTERFACE;
   }
   AddRef();
   *object = static_cast<IDispatch*>(this);
   return S_OK;
+}
+
+platform::ComPtr<DispatchProxy> DispatchProxy::Of(IUnknown* object) {
+  platform::ComPtr<IDispatch> self;
+  if (object == nullptr || FAILED(object->QueryInterface(kProxyIid, self.PutVoid()))) return {};
+  return platform::ComPtr<DispatchProxy>::Adopt(static_cast<DispatchProxy*>(self.Detach()));
 }
 
 HRESULT DispatchProxy::AskFor(REFIID riid, Known& known) {

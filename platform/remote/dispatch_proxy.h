@@ -4,9 +4,15 @@
 // releases its reference), and whose calls go across.
 #pragma once
 
+#include "platform/com_ptr.h"
 #include "remote_apartment.h"
 
 namespace remote {
+
+// Asked of any interface pointer, only a proxy of this layer answers it, with
+// its IUnknown, so a pointer of unknown origin is told apart by asking it,
+// as COM does, rather than by its C++ type.
+inline constexpr IID kProxyIid = {0x4b67b6bf, 0x5eaf, 0x40db, {0x9a, 0x0d, 0x8e, 0xb1, 0x89, 0xdc, 0x28, 0xc9}};
 
 class DispatchProxy final : public IDispatch, public IEnumVARIANT {
  public:
@@ -16,6 +22,8 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
 
   // The one IUnknown of the proxy, as QueryInterface gives it.
   IUnknown* Unknown() { return static_cast<IDispatch*>(this); }
+  // The proxy behind `object`, or null when it is no proxy of this layer.
+  static platform::ComPtr<DispatchProxy> Of(IUnknown* object);
 
   // The capability it stands for; none once disconnected.
   kj::Maybe<wire::Object::Client> Capability();

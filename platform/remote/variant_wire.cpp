@@ -48,7 +48,7 @@ namespace {
 // it stands for, anything else leaves as a new stub with its own reference.
 wire::Object::Client ObjectToWire(IUnknown* object, Link& link) {
   if (object == nullptr) return nullptr;
-  if (auto* proxy = dynamic_cast<DispatchProxy*>(object)) {
+  if (platform::ComPtr<DispatchProxy> proxy = DispatchProxy::Of(object)) {
     KJ_IF_MAYBE (capability, proxy->Capability()) {
       return *capability;
     }

@@ -34,7 +34,7 @@ class DispatchObject : public IDispatch {
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || IsOwnIid(riid)) {
       AddRef();
       *object = static_cast<IDispatch*>(this);
       return S_OK;
@@ -112,9 +112,25 @@ class DispatchObject : public IDispatch {
   }
 
  private:
+  // An object that others of this server take as an argument names an IID
+  // of its own (`kOwnIid`), known only here, by which it is found again.
+  static bool IsOwnIid(REFIID riid) {
+    if constexpr (requires { Object::kOwnIid; }) return riid == Object::kOwnIid;
+    return false;
+  }
+
   std::shared_ptr<ApplicationContext> application_;
   ULONG references_ = 1;
 };
+
+// The object of this server behind an interface pointer of unknown origin,
+// asked for by its own IID; null for anything else.
+template <class Object>
+ComPtr<Object> ServerObjectOf(IUnknown* unknown) {
+  ComPtr<IDispatch> self;
+  if (unknown == nullptr || FAILED(unknown->QueryInterface(Object::kOwnIid, self.PutVoid()))) return {};
+  return ComPtr<Object>::Adopt(static_cast<Object*>(self.Detach()));
+}
 
 // A new automation object with the one reference its caller receives.
 template <class Object, class... Arguments>

@@ -282,9 +282,9 @@ HRESULT ReadRangeArguments(MemberCall& call, CellArea& area) {
     const VARIANT& given = call.Argument(k);
     const VARIANT& plain = given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal != nullptr ? *given.pvarVal : given;
     if (plain.vt == VT_DISPATCH && plain.pdispVal != nullptr) {
-      // A Range of this server, made in this process.
-      auto* range = dynamic_cast<RangeObject*>(plain.pdispVal);
-      if (range == nullptr) return call.Raise(u"Range takes cells of this application.", kApplicationError);
+      // A Range of this server.
+      ComPtr<RangeObject> range = ServerObjectOf<RangeObject>(plain.pdispVal);
+      if (!range) return call.Raise(u"Range takes cells of this application.", kApplicationError);
       part = range->Area();
       return S_OK;
     }

@@ -17,6 +17,7 @@ enum class Along { kCells, kRows, kColumns };
 
 class RangeObject final : public DispatchObject<RangeObject> {
  public:
+  static constexpr IID kOwnIid = {0x1adf72b8, 0xcce2, 0x4c3a, {0xa3, 0x6d, 0x8d, 0x22, 0xc2, 0xea, 0x44, 0x1b}};
   RangeObject(std::shared_ptr<ApplicationContext> application, const std::shared_ptr<Sheet>& sheet, CellArea area,
               Along along = Along::kCells)
       : DispatchObject(std::move(application)), sheet_(sheet), area_(area), along_(along) {}
