@@ -26,7 +26,7 @@ namespace {
 static_assert(std::numeric_limits<long double>::digits >= 64);
 using Number = long double;
 
-enum class Kind { Empty, Null, Integer, R4, R8, Bool, Bstr, Other };
+enum class Kind { Empty, Null, Integer, R4, R8, Bool, Bstr, Unknown, Dispatch, Other };
 
 struct IntegerRange {
   VARTYPE vt;
@@ -62,6 +62,8 @@ Kind KindOf(VARTYPE vt) {
     case VT_R8: return Kind::R8;
     case VT_BOOL: return Kind::Bool;
     case VT_BSTR: return Kind::Bstr;
+    case VT_UNKNOWN: return Kind::Unknown;
+    case VT_DISPATCH: return Kind::Dispatch;
     default: return IntegerRangeOf(vt) != nullptr ? Kind::Integer : Kind::Other;
   }
 }
@@ -177,6 +179,20 @@ HRESULT NullFrom(const VARIANT&, VARTYPE, VARIANT& to, USHORT) {
   return S_OK;
 }
 
+// The same object through another of its interfaces, as QueryInterface
+// gives it (with a reference of its own); a null object stays null.
+template <VARTYPE kType>
+HRESULT InterfaceFrom(const VARIANT& from, VARTYPE, VARIANT& to, USHORT) {
+  void* object = nullptr;
+  if (from.punkVal != nullptr) {
+    HRESULT hr = from.punkVal->QueryInterface(kType == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, &object);
+    if (FAILED(hr)) return hr;
+  }
+  to.vt = kType;
+  to.punkVal = static_cast<IUnknown*>(object);
+  return S_OK;
+}
+
 std::u16string_view TextOf(BSTR text) {
   return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
 }
@@ -271,6 +287,11 @@ constexpr Coercion kCoercions[] = {
   {Kind::R8,      Kind::Null,    NullFrom},
   {Kind::Bool,    Kind::Null,    NullFrom},
   {Kind::Bstr,    Kind::Null,    NullFrom},
+
+  {Kind::Unknown, Kind::Empty,   [](const VARIANT&, VARTYPE, VARIANT& to, USHORT) { return EmptyFrom(to); }},
+  {Kind::Unknown, Kind::Null,    NullFrom},
+  {Kind::Unknown, Kind::Dispatch, InterfaceFrom<VT_DISPATCH>},
+  {Kind::Dispatch, Kind::Unknown, InterfaceFrom<VT_UNKNOWN>},
 };
 // clang-format on
 

@@ -522,3 +522,63 @@ TEST(VariantChangeType, NullPointersAreInvalidArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object that is no IDispatch.
+class PlainObject : public platform_test::Counted<IUnknown, IID_IUnknown> {};
+
+VARIANT Unknown(IUnknown* object) {
+  VARIANT v = Of(VT_UNKNOWN);
+  v.punkVal = object;
+  return v;
+}
+
+// VT_UNKNOWN and VT_DISPATCH turn into each other by QueryInterface, and an
+// object becomes nothing (VT_EMPTY) or VT_NULL without being asked.
+TEST(VariantChangeType, ObjectsChangeInterfaceByQueryInterface) {
+  const int aliveBefore = platform_test::CountedObject::Alive() + PlainObject::Alive();
+  auto* dispatch = new platform_test::CountedObject;
+  auto* plain = new PlainObject;
+  struct ObjectCase {
+    const char* name;
+    VARIANT from;
+    VARTYPE to;
+    HRESULT expected;
+    IUnknown* object;  // what the result holds, with a reference of its own
+  } cases[] = {
+      {"an IUnknown that is an IDispatch", Unknown(dispatch), VT_DISPATCH, S_OK, dispatch},
+      {"an IDispatch as its IUnknown", Object(dispatch), VT_UNKNOWN, S_OK, dispatch},
+      {"an IUnknown that is no IDispatch", Unknown(plain), VT_DISPATCH, E_NOINTERFACE, nullptr},
+      {"an object to nothing", Unknown(plain), VT_EMPTY, S_OK, nullptr},
+      {"an object to Null", Unknown(plain), VT_NULL, S_OK, nullptr},
+      {"an IUnknown to a number", Unknown(plain), VT_I4, DISP_E_TYPEMISMATCH, nullptr},
+      {"a null IUnknown", Unknown(nullptr), VT_DISPATCH, S_OK, nullptr},
+  };
+  for (ObjectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    IUnknown* held = c.from.punkVal;
+    ULONG before = held != nullptr ? platform_test::ReferenceCount(held) : 0;
+    VARIANT to;
+    VariantInit(&to);
+    EXPECT_EQ(VariantChangeType(&to, &c.from, 0, c.to), c.expected);
+    if (SUCCEEDED(c.expected)) {
+      EXPECT_EQ(to.vt, c.to);
+      if (c.to == VT_DISPATCH || c.to == VT_UNKNOWN) {
+        EXPECT_EQ(to.punkVal, c.object);
+      }
+    }
+    if (c.object != nullptr) {
+      EXPECT_EQ(platform_test::ReferenceCount(held), before + 1);
+    }
+    VariantClear(&to);
+    if (held != nullptr) {
+      EXPECT_EQ(platform_test::ReferenceCount(held), before) << "the source keeps its references";
+    }
+  }
+  dispatch->Release();
+  plain->Release();
+  EXPECT_EQ(platform_test::CountedObject::Alive() + PlainObject::Alive(), aliveBefore);
+}
+
+}  // namespace
