@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "abandoned_saves.h"
+#include "model/running_instance.h"
 #include "platform/com_ptr.h"
 #include "model/spreadsheet_server.h"
 #include "platform.h"
@@ -26,8 +27,10 @@ constexpr auto kFirstClientBound = std::chrono::seconds(30);
 // reference any more (or, should none ever come, until the first-client
 // bound has passed). Single use: every client that creates an instance
 // gets a process, and a working folder, of its own, so that two programs
-// started at once never save into each other's folders.
-int ServeActivation(const model::SpreadsheetServer& server) {
+// started at once never save into each other's folders. The first
+// Application made (`created`) is the running instance until Quit, so that
+// other processes attach to it with GetActiveObject.
+int ServeActivation(const model::SpreadsheetServer& server, platform::ComPtr<IDispatch>& created) {
   DWORD cookie = 0;
   HRESULT hr = CoRegisterClassObject(model::kApplicationClassId, server.classObject.Get(), CLSCTX_LOCAL_SERVER,
                                      REGCLS_SINGLEUSE, &cookie);
@@ -36,14 +39,23 @@ int ServeActivation(const model::SpreadsheetServer& server) {
     return 1;
   }
   model::ServerLifetime& lifetime = *server.lifetime;
+  model::RunningInstance running;
   bool served = false;
   lifetime.SetListener([&] { served = true; });
   auto started = std::chrono::steady_clock::now();
   remote::ServeUntil([&] {
-    if (lifetime.OutsideReferences() > 0) return false;
+    if (created) {
+      served = true;  // a client came; the table's reference keeps the count from reaching 0
+      running.Publish(created.Get());
+      created.Reset();
+    }
+    if (lifetime.QuitCalled()) running.Withdraw();
+    // The table's own reference is no client's.
+    if (lifetime.OutsideReferences() > (running.Registered() ? 1 : 0)) return false;
     return served || lifetime.QuitCalled() || std::chrono::steady_clock::now() - started > kFirstClientBound;
   });
   remote::ServedObjectsLock lock;
+  running.Withdraw();
   CoRevokeClassObject(cookie);
   return 0;
 }
@@ -126,12 +138,19 @@ int Run(const ServerOptions& options) {
     preparing = std::jthread(preview::PrepareServerPreview);
   } catch (const std::system_error&) {
   }
+  // The Application is made on the thread that serves its client, while the
+  // table is this thread's: it is published here, between calls.
+  platform::ComPtr<IDispatch> created;
+  if (options.embedding)
+    settings.applicationCreated = [&created](IDispatch* application) {
+      if (!created) created = platform::ComPtr<IDispatch>::Share(application);
+    };
   model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
   if (!server.classObject) {
     std::cerr << "spreadsheet_server: " << server.error << "\n";
     return 1;
   }
-  return options.embedding ? ServeActivation(server) : ServeAsRunningInstance(server);
+  return options.embedding ? ServeActivation(server, created) : ServeAsRunningInstance(server);
 }
 
 }  // namespace

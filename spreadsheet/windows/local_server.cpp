@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "model/running_instance.h"
 #include "platform/com_ptr.h"
 #include "server_report.h"
 
@@ -40,34 +41,6 @@ void ServeUntil(model::ServerLifetime& lifetime, const std::function<bool()>& fi
   lifetime.SetListener(nullptr);
 }
 
-// The first Application that a server started by COM makes is the running
-// instance, weakly: a registration of its own would keep it, and the
-// process, alive after its last client has gone.
-class RunningInstance {
- public:
-  RunningInstance() = default;
-  RunningInstance(const RunningInstance&) = delete;
-  RunningInstance& operator=(const RunningInstance&) = delete;
-  ~RunningInstance() { Withdraw(); }
-
-  void Publish(IDispatch* application) {
-    if (registered_ || withdrawn_) return;
-    registered_ = SUCCEEDED(RegisterActiveObject(application, model::kApplicationClassId, ACTIVEOBJECT_WEAK, &cookie_));
-  }
-
-  // After Quit no new client may attach to this instance.
-  void Withdraw() {
-    withdrawn_ = true;
-    if (registered_) RevokeActiveObject(cookie_, nullptr);
-    registered_ = false;
-  }
-
- private:
-  bool registered_ = false;
-  bool withdrawn_ = false;
-  DWORD cookie_ = 0;
-};
-
 // The server, or null after saying why it could not be made.
 std::optional<model::SpreadsheetServer> MakeServer(const model::ServerSettings& settings) {
   model::SpreadsheetServer server = model::CreateSpreadsheetServer(settings);
@@ -79,7 +52,7 @@ std::optional<model::SpreadsheetServer> MakeServer(const model::ServerSettings& 
 }  // namespace
 
 int ServeEmbedding(model::ServerSettings settings) {
-  RunningInstance running;
+  model::RunningInstance running;
   settings.applicationCreated = [&running](IDispatch* application) { running.Publish(application); };
   std::optional<model::SpreadsheetServer> server = MakeServer(settings);
   if (!server) return 1;

@@ -21,6 +21,21 @@ def folder(tmp_path, monkeypatch):
     return tmp_path
 
 
+RUNNING_ENTRY = os.path.join(_runtime, "xlfill-rot", "{00024500-0000-0000-C000-000000000046}.running")
+
+
+def wait_for_entry(present, seconds=10):
+    """Whether the table's running instance entry came (or went) in time: a
+    server registers its Application, and withdraws it after Quit, between
+    the calls it serves."""
+    deadline = time.monotonic() + seconds
+    while os.path.exists(RUNNING_ENTRY) != present:
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
+
 @pytest.fixture
 def xl(folder):
     app = xlfill.Dispatch("Excel.Application")
@@ -29,6 +44,8 @@ def xl(folder):
         app.Quit()
     except xlfill.com_error:
         pass  # a test that ended the server itself
+    # The next test's GetActiveObject must not find this one.
+    assert wait_for_entry(present=False)
 
 
 def wait_for_active(progid):
