@@ -47,6 +47,9 @@ struct Variant {
     uint @20 :UInt32;
     array @21 :SafeArray;
   }
+  objectType @22 :UInt64;
+  # For `dispatch`: the object's type (see `Object.typeInfo`), so that the
+  # receiving side knows it without asking; 0 when not told.
 }
 
 struct SafeArray {
@@ -81,6 +84,29 @@ struct RefArg {
   variant @1 :Bool;
 }
 
+struct TypeDescription {
+  # An object's type information as its ITypeInfo gives it: the type's own
+  # name and one entry a function (FUNCDESC with its names).
+  name @0 :Bstr;
+  functions @1 :List(Function);
+
+  struct Function {
+    id @0 :Int32;
+    kind @1 :UInt16;          # INVOKEKIND
+    callingConvention @2 :UInt16;
+    vtableOffset @3 :Int16;
+    result @4 :UInt16;        # VARTYPE
+    name @5 :Bstr;
+    parameters @6 :List(Parameter);
+  }
+
+  struct Parameter {
+    name @0 :Bstr;            # null where the type information names none
+    type @1 :UInt16;          # VARTYPE
+    flags @2 :UInt16;         # PARAMFLAG_*
+  }
+}
+
 interface Object {
   # One object of another process. Dropping the capability releases the one
   # reference its process holds for this side.
@@ -100,7 +126,8 @@ interface Object {
   # point at after the call, in the same order, for the caller to take over.
 
   getIdsOfNames @2 (names :List(Bstr), lcid :UInt32)
-                -> (hresult :Int32, dispids :List(Int32));
+                -> (hresult :Int32, dispids :List(Int32), type :UInt64);
+  # `type` is the object's type, as in `typeInfo`.
 
   enumNext @3 (count :UInt32) -> (hresult :Int32, items :List(Variant));
   # IEnumVARIANT::Next; `items` are those fetched. The object side may give
@@ -109,6 +136,15 @@ interface Object {
   enumReset @5 () -> (hresult :Int32);
   enumClone @6 () -> (hresult :Int32, clone :Object);
   # IEnumVARIANT::Skip, Reset and Clone.
+
+  typeInfo @7 () -> (hresult :Int32, type :UInt64, description :TypeDescription);
+  # The object's type information (IDispatch::GetTypeInfo of index 0), with
+  # S_OK and no description for an object that has none. Objects of one
+  # process that give the same ITypeInfo share a type: a number unique on
+  # the machine (the process's random half, the type's own number), 0 when
+  # not told. Objects of one type answer names alike, so a receiving side
+  # keeps one description and one set of name answers a type, whichever
+  # connection the objects come through.
 }
 
 interface ObjectServer {

@@ -1,6 +1,11 @@
 #include "dispatch_proxy.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "invoke_wire.h"
+#include "type_description.h"
 #include "variant_wire.h"
 
 namespace remote {
@@ -87,17 +92,59 @@ ULONG DispatchProxy::Release() {
   return left;
 }
 
+// An object that crossed with a type number gave type information there.
 HRESULT DispatchProxy::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
   *count = 0;
+  if (type_ != 0) {
+    *count = 1;
+    return S_OK;
+  }
+  platform::ComPtr<ITypeInfo> info;
+  HRESULT hr = TypeInformation(info);
+  if (SUCCEEDED(hr) && info) *count = 1;
+  return hr;
+}
+
+HRESULT DispatchProxy::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (info == nullptr) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  platform::ComPtr<ITypeInfo> found;
+  if (HRESULT hr = TypeInformation(found); FAILED(hr)) return hr;
+  if (!found) return DISP_E_BADINDEX;
+  *info = found.Detach();
   return S_OK;
 }
 
-HRESULT DispatchProxy::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) *info = nullptr;
-  return DISP_E_BADINDEX;
+HRESULT DispatchProxy::TypeInformation(platform::ComPtr<ITypeInfo>& info) {
+  if (ITypeInfo* known = type_ != 0 ? link_->types.Info(type_) : ownTypeInfo_.Get()) {
+    info = platform::ComPtr<ITypeInfo>::Share(known);
+    return S_OK;
+  }
+  if (described_ == Known::refused) return S_OK;
+  HRESULT unreachable = S_OK;
+  wire::Object::Client* object = Reachable(unreachable);
+  if (object == nullptr) return unreachable;
+  return apartment_->Await(*link_, object->typeInfoRequest().send(), [&](auto& response) {
+    HRESULT hr = response.getHresult();
+    if (FAILED(hr)) return hr;
+    if (!response.hasDescription()) {
+      described_ = Known::refused;
+      return hr;
+    }
+    ITypeInfo* received = nullptr;
+    if (HRESULT built = TypeFromWire(response.getDescription(), &received); FAILED(built)) return built;
+    info = platform::ComPtr<ITypeInfo>::Adopt(received);
+    LearnType(response.getType());
+    link_->types.KeepInfo(type_, received);
+    if (type_ == 0) ownTypeInfo_ = platform::ComPtr<ITypeInfo>::Share(received);
+    return hr;
+  });
 }
 
+// Answers the object gave with S_OK are kept for its type, so an object of
+// a known type costs no call for names already asked.
 HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* dispids) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if ((names == nullptr || dispids == nullptr) && count > 0) return E_POINTER;
@@ -106,6 +153,11 @@ HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, L
   HRESULT unreachable = S_OK;
   wire::Object::Client* object = Reachable(unreachable);
   if (object == nullptr) return unreachable;
+  std::u16string key = TypeCatalog::NamesKey(names, count, lcid);
+  if (const std::vector<DISPID>* answered = link_->types.Answered(type_, key)) {
+    std::copy(answered->begin(), answered->end(), dispids);
+    return S_OK;
+  }
   auto request = object->getIdsOfNamesRequest();
   request.setLcid(lcid);
   auto wireNames = request.initNames(count);
@@ -118,7 +170,11 @@ HRESULT DispatchProxy::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, L
   return apartment_->Await(*link_, request.send(), [&](auto& response) {
     auto answered = response.getDispids();
     for (UINT i = 0; i < count; ++i) dispids[i] = i < answered.size() ? answered[i] : DISPID_UNKNOWN;
-    return static_cast<HRESULT>(response.getHresult());
+    HRESULT hr = response.getHresult();
+    LearnType(response.getType());
+    if (hr == S_OK && answered.size() == count)
+      link_->types.KeepAnswer(type_, std::move(key), std::vector<DISPID>(dispids, dispids + count));
+    return hr;
   });
 }
 

@@ -4,6 +4,8 @@
 // releases its reference), and whose calls go across.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/com_ptr.h"
 #include "remote_apartment.h"
 
@@ -27,6 +29,12 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
 
   // The capability it stands for; none once disconnected.
   kj::Maybe<wire::Object::Client> Capability();
+
+  // The object's type as it crossed (0 when not told); a proxy keeps the
+  // first it learns.
+  void LearnType(std::uint64_t type) {
+    if (type_ == 0) type_ = type;
+  }
 
   // Drops the capability: calls fail with RPC_E_DISCONNECTED from now on,
   // while the references held here stay valid until released.
@@ -54,6 +62,9 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
   // The capability, when this thread may call through it; else null and
   // why not: disconnected, or called from a thread not of its apartment.
   wire::Object::Client* Reachable(HRESULT& why);
+  // The object's type information, asked across once a type (once an
+  // object for objects of no known type); null when it has none.
+  HRESULT TypeInformation(platform::ComPtr<ITypeInfo>& info);
 
   ULONG references_ = 1;
   Apartment* apartment_;
@@ -61,6 +72,10 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
   kj::Own<Link> link_;
   Known dispatch_;
   Known enumerates_ = Known::unknown;
+  std::uint64_t type_ = 0;
+  // The type information of an object of no known type, once asked.
+  Known described_ = Known::unknown;
+  platform::ComPtr<ITypeInfo> ownTypeInfo_;
 };
 
 }  // namespace remote

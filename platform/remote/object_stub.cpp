@@ -7,6 +7,8 @@
 #include "invoke_wire.h"
 #include "platform/com_ptr.h"
 #include "remote/cross_process.h"
+#include "type_description.h"
+#include "type_numbers.h"
 #include "variant_wire.h"
 #include "wire_limits.h"
 
@@ -70,6 +72,13 @@ class ObjectStub final : public wire::Object::Server {
     return InTurn(link_->gate, [this, context]() mutable {
       ServedObjectsLock lock;
       GetIdsOfNames(context);
+    });
+  }
+
+  kj::Promise<void> typeInfo(TypeInfoContext context) override {
+    return InTurn(link_->gate, [this, context]() mutable {
+      ServedObjectsLock lock;
+      TypeInfo(context);
     });
   }
 
@@ -139,11 +148,32 @@ class ObjectStub final : public wire::Object::Server {
       Apartment::ServingScope serving(Apartment::Current());
       hr = dispatch->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), params.getLcid(),
                                    dispids.data());
+      results.setType(TypeNumberOf(dispatch));
     }
     for (BSTR name : names) SysFreeString(name);
     results.setHresult(hr);
     auto answered = results.initDispids(static_cast<UINT>(dispids.size()));
     for (UINT i = 0; i < dispids.size(); ++i) answered.set(i, dispids[i]);
+  }
+
+  void TypeInfo(TypeInfoContext& context) {
+    auto results = context.getResults();
+    IDispatch* dispatch = Dispatch();
+    if (dispatch == nullptr) {
+      results.setHresult(E_NOINTERFACE);
+      return;
+    }
+    Apartment::ServingScope serving(Apartment::Current());
+    UINT count = 0;
+    HRESULT hr = dispatch->GetTypeInfoCount(&count);
+    ITypeInfo* info = nullptr;
+    if (SUCCEEDED(hr) && count > 0) hr = dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info);
+    if (SUCCEEDED(hr) && info != nullptr) {
+      hr = TypeToWire(info, results.initDescription());
+      results.setType(TypeNumberOf(dispatch));
+    }
+    if (info != nullptr) info->Release();
+    results.setHresult(hr);
   }
 
   void EnumNext(EnumNextContext& context) {

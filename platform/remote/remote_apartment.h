@@ -20,6 +20,7 @@
 
 #include "dispatch.capnp.h"
 #include "platform.h"
+#include "type_catalog.h"
 
 namespace remote {
 
@@ -40,6 +41,8 @@ struct Link : kj::Refcounted {
   // A served connection's back-pressure on its client; none on a client's
   // own connections.
   AnswerGate* gate = nullptr;
+  // The types of the objects received through it.
+  TypeCatalog types;
 };
 
 // A client connection to a serving process.

@@ -5,6 +5,7 @@
 
 #include "dispatch_proxy.h"
 #include "object_stub.h"
+#include "type_numbers.h"
 #include "variant_types.h"
 #include "wire_limits.h"
 
@@ -142,7 +143,12 @@ HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& li
     case VT_CY: out.setCy(value.cyVal.int64); break;
     case VT_DATE: out.setDate(value.date); break;
     case VT_BSTR: BstrToWire(value.bstrVal, out.initBstr()); break;
-    case VT_DISPATCH: out.setDispatch(ObjectToWire(value.pdispVal, link)); break;
+    case VT_DISPATCH:
+      out.setDispatch(ObjectToWire(value.pdispVal, link));
+      // A proxy's type is the other process's to tell.
+      if (value.pdispVal != nullptr && !DispatchProxy::Of(value.pdispVal))
+        out.setObjectType(TypeNumberOf(value.pdispVal));
+      break;
     case VT_ERROR: out.setError(value.scode); break;
     case VT_BOOL: out.setBool(value.boolVal != VARIANT_FALSE); break;
     case VT_UNKNOWN: out.setUnknown(ObjectToWire(value.punkVal, link)); break;
@@ -178,9 +184,13 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
       value.vt = VT_BSTR;
       break;
     case wire::Variant::DISPATCH:
+    {
+      DispatchProxy* proxy = ProxyFromWire(in.getDispatch(), link, true);
+      if (proxy != nullptr) proxy->LearnType(in.getObjectType());
       value.vt = VT_DISPATCH;
-      value.pdispVal = ProxyFromWire(in.getDispatch(), link, true);
+      value.pdispVal = proxy;
       break;
+    }
     case wire::Variant::ERROR: value.vt = VT_ERROR; value.scode = in.getError(); break;
     case wire::Variant::BOOL: value.vt = VT_BOOL; value.boolVal = in.getBool() ? VARIANT_TRUE : VARIANT_FALSE; break;
     case wire::Variant::UNKNOWN:

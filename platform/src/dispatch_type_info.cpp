@@ -8,26 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "dispatch_type_info.h"
 #include "platform/com_ptr.h"
 #include "platform.h"
 
 namespace {
 
-struct FunctionData {
-  std::u16string name;
-  std::vector<std::u16string> parameterNames;
-  std::vector<VARTYPE> parameterTypes;
-  DISPID id;
-  UINT vtableIndex;
-  CALLCONV callingConvention;
-  WORD kind;
-  VARTYPE result;
-};
-
-struct InterfaceData {
-  LCID locale;
-  std::vector<FunctionData> functions;
-};
+using platform::FunctionData;
+using platform::InterfaceData;
 
 char16_t FoldCase(char16_t unit) { return (unit >= u'a' && unit <= u'z') ? unit - u'a' + u'A' : unit; }
 
@@ -94,7 +82,10 @@ class DispTypeInfo final : public ITypeInfo {
     auto answer = std::unique_ptr<FUNCDESC>(new (std::nothrow) FUNCDESC{});
     auto parameters = std::unique_ptr<ELEMDESC[]>(count == 0 ? nullptr : new (std::nothrow) ELEMDESC[count]{});
     if (answer == nullptr || (count != 0 && parameters == nullptr)) return E_OUTOFMEMORY;
-    for (std::size_t i = 0; i < count; ++i) parameters[i].tdesc.vt = function->parameterTypes[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      parameters[i].tdesc.vt = function->parameterTypes[i];
+      if (i < function->parameterFlags.size()) parameters[i].paramdesc.wParamFlags = function->parameterFlags[i];
+    }
     answer->memid = function->id;
     answer->funckind = FUNC_VIRTUAL;
     answer->invkind = static_cast<INVOKEKIND>(function->kind);
@@ -164,10 +155,10 @@ class DispTypeInfo final : public ITypeInfo {
     return allKnown ? S_OK : DISP_E_UNKNOWNNAME;
   }
 
-  // Such type information has no name of its own, only its members have.
+  // The type's own name is the description's: none from CreateDispTypeInfo.
   HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID id, BSTR* name, BSTR* text, DWORD* helpContext,
                                              BSTR* helpFile) override {
-    std::u16string answer;
+    std::u16string answer = data_->name;
     if (id != MEMBERID_NIL) {
       const FunctionData* function = FunctionWithId(id);
       if (function == nullptr) return TYPE_E_ELEMENTNOTFOUND;
@@ -267,6 +258,16 @@ extern "C" HRESULT CreateDispTypeInfo(INTERFACEDATA* description, LCID locale, I
     }
     auto members = platform::ComPtr<ITypeInfo>::Adopt(new DispTypeInfo(data, {}));
     *info = new DispTypeInfo(std::move(data), std::move(members));
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT platform::CreateInterfaceTypeInfo(InterfaceData data, ITypeInfo** info) {
+  *info = nullptr;
+  try {
+    *info = new DispTypeInfo(std::make_shared<const InterfaceData>(std::move(data)), {});
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;

@@ -69,7 +69,9 @@ class DispatchObject : public IDispatch {
     if (info == nullptr) return E_POINTER;
     *info = nullptr;
     if (index != 0) return DISP_E_BADINDEX;
-    return MakeTypeInformation(MemberShapes::Of(Object::kMembers), Object::kTypeName, locale, info);
+    // Never destroyed: objects may outlive the statics of their module.
+    static auto* shared = new SharedTypeInformation;
+    return shared->Get(MemberShapes::Of(Object::kMembers), Object::kTypeName, locale, info);
   }
 
   // The first name is a member's, the others its parameters'.

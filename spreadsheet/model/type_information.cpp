@@ -191,4 +191,24 @@ HRESULT MakeTypeInformation(const MemberShapes& shapes, const char16_t* typeName
   }
 }
 
+HRESULT SharedTypeInformation::Get(const MemberShapes& shapes, const char16_t* typeName, LCID locale,
+                                   ITypeInfo** info) {
+  for (auto& [madeFor, made] : made_) {
+    if (madeFor == locale) {
+      made->AddRef();
+      *info = made.Get();
+      return S_OK;
+    }
+  }
+  HRESULT result = MakeTypeInformation(shapes, typeName, locale, info);
+  if (FAILED(result)) return result;
+  try {
+    made_.emplace_back(locale, ComPtr<ITypeInfo>::Share(*info));
+  } catch (const std::bad_alloc&) {
+    // Not kept: the next object makes its own.
+  }
+  return S_OK;
+}
+
 }  // namespace model
+

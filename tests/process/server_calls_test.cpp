@@ -1,13 +1,16 @@
 // The spreadsheet server in its own process, reached as script clients
 // reach it: by names, with named and omitted arguments, through default
-// members, and walking its collections with IEnumVARIANT.
+// members, walking its collections with IEnumVARIANT, and reading their
+// type information.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sstream>
 #include <thread>
 
 #include "child_process.h"
 #include "dispatch_calls.h"
+#include "model/spreadsheet_server.h"
 
 namespace process_test {
 namespace {
@@ -135,6 +138,141 @@ TEST_F(ServerCallsTest, EnumeratorsWalkAcross) {
   }
   // An object that is no enumerator says so.
   EXPECT_EQ(sheet->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&raw)), E_NOINTERFACE);
+}
+
+// What a reader of type information sees: the type's name, then each
+// function's id, kind, calling convention, result, names and parameters.
+std::string Described(ITypeInfo* info) {
+  std::ostringstream out;
+  BSTR name = nullptr;
+  EXPECT_EQ(info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr), S_OK);
+  out << std::string(name, name + SysStringLen(name)) << "\n";
+  SysFreeString(name);
+  TYPEATTR* attributes = nullptr;
+  EXPECT_EQ(info->GetTypeAttr(&attributes), S_OK);
+  WORD count = attributes->cFuncs;
+  out << "kind " << attributes->typekind << " functions " << count << "\n";
+  info->ReleaseTypeAttr(attributes);
+  for (UINT i = 0; i < count; ++i) {
+    FUNCDESC* function = nullptr;
+    EXPECT_EQ(info->GetFuncDesc(i, &function), S_OK);
+    BSTR names[40] = {};
+    UINT named = 0;
+    EXPECT_EQ(info->GetNames(function->memid, names, 40, &named), S_OK);
+    out << std::hex << function->memid << std::dec << " " << function->invkind << " " << function->callconv << " "
+        << function->oVft << " " << function->elemdescFunc.tdesc.vt << " (";
+    for (UINT k = 0; k < named; ++k) {
+      out << std::string(names[k], names[k] + SysStringLen(names[k])) << ",";
+      SysFreeString(names[k]);
+    }
+    out << ")";
+    for (SHORT k = 0; k < function->cParams; ++k)
+      out << " " << function->lprgelemdescParam[k].tdesc.vt << "/" << function->lprgelemdescParam[k].paramdesc.wParamFlags;
+    out << "\n";
+    info->ReleaseFuncDesc(function);
+  }
+  return out.str();
+}
+
+ComPtr<ITypeInfo> TypeInfoOf(IDispatch* object) {
+  UINT count = 0;
+  EXPECT_EQ(object->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  ITypeInfo* info = nullptr;
+  EXPECT_EQ(object->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info), S_OK);
+  return ComPtr<ITypeInfo>::Adopt(info);
+}
+
+// The objects of a workbook on its first sheet, as one path reaches them.
+struct Reached {
+  ComPtr<IDispatch> application, workbooks, workbook, worksheets, sheet, range;
+};
+
+Reached Reach(ComPtr<IDispatch> application) {
+  Reached reached;
+  reached.workbooks = MemberObject(application.Get(), kWorkbooks);
+  reached.workbook = MemberObject(reached.workbooks.Get(), kAdd);
+  reached.worksheets = MemberObject(reached.workbook.Get(), kWorksheets);
+  reached.sheet = MemberObject(reached.worksheets.Get(), kItem, {Value::Integer(1)});
+  reached.range = MemberObject(reached.sheet.Get(), kCells, {Value::Integer(1), Value::Integer(1)});
+  reached.application = std::move(application);
+  return reached;
+}
+
+// Each object's type information in the client's process reads as it reads
+// in the server's own: names, functions, parameter flags.
+TEST_F(ServerCallsTest, TypeInformationCrossesAsTheServerGivesIt) {
+  model::SpreadsheetServer local = model::CreateSpreadsheetServer({});
+  ASSERT_TRUE(local.classObject);
+  void* created = nullptr;
+  ASSERT_EQ(local.classObject->CreateInstance(nullptr, IID_IDispatch, &created), S_OK);
+  Reached here = Reach(ComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(created)));
+  Reached across = Reach(ComPtr<IDispatch>::Share(application.Get()));
+  struct Case {
+    const char* type;
+    IDispatch* here;
+    IDispatch* across;
+  };
+  for (const Case& c : {Case{"Application", here.application.Get(), across.application.Get()},
+                        Case{"Workbooks", here.workbooks.Get(), across.workbooks.Get()},
+                        Case{"Workbook", here.workbook.Get(), across.workbook.Get()},
+                        Case{"Worksheets", here.worksheets.Get(), across.worksheets.Get()},
+                        Case{"Worksheet", here.sheet.Get(), across.sheet.Get()},
+                        Case{"Range", here.range.Get(), across.range.Get()}}) {
+    std::string expected = Described(TypeInfoOf(c.here).Get());
+    EXPECT_EQ(expected.substr(0, expected.find('\n')), c.type);
+    EXPECT_EQ(Described(TypeInfoOf(c.across).Get()), expected) << c.type;
+  }
+  // Optional parameters keep their flag (PARAMFLAG_FIN | PARAMFLAG_FOPT):
+  // Item(RowIndex, [ColumnIndex]).
+  std::string range = Described(TypeInfoOf(across.range.Get()).Get());
+  EXPECT_NE(range.find("aa 2 4 "), std::string::npos) << range;
+  EXPECT_NE(range.find(" (Item,RowIndex,ColumnIndex,) 12/1 12/17\n"), std::string::npos) << range;
+  // Objects of one type share what crossed once.
+  ComPtr<IDispatch> other = MemberObject(sheet.Get(), kCells, {Value::Integer(2), Value::Integer(2)});
+  EXPECT_EQ(TypeInfoOf(other.Get()).Get(), TypeInfoOf(across.range.Get()).Get());
+  Call(here.application.Get(), kQuit, DISPATCH_METHOD);
+}
+
+// Names a client asked of one object answer for every object of its type
+// without another call: they still answer once the server is gone, while
+// names not asked before, and failed lookups, need the server.
+TEST_F(ServerCallsTest, NamesAnsweredOnceATypeAsTheServerAnswersThem) {
+  struct Lookup {
+    std::vector<std::u16string> names;
+    HRESULT hr;
+  };
+  const std::vector<Lookup> asked = {
+      {{u"Value"}, S_OK},
+      {{u"vALUE"}, S_OK},
+      {{u"Item", u"ColumnIndex", u"rowindex"}, S_OK},
+      {{u"Item", u"RowIndex", u"Nope"}, DISP_E_UNKNOWNNAME},
+      {{u"NoSuchMember"}, DISP_E_UNKNOWNNAME},
+  };
+  ComPtr<IDispatch> first = MemberObject(sheet.Get(), kCells, {Value::Integer(1), Value::Integer(1)});
+  std::vector<std::vector<DISPID>> answers;
+  for (const Lookup& lookup : asked) answers.push_back(IdsOf(first.Get(), lookup.names, lookup.hr));
+  EXPECT_EQ(answers[0], std::vector<DISPID>{kValue});
+  EXPECT_EQ(answers[1], std::vector<DISPID>{kValue});
+  EXPECT_EQ(answers[2], (std::vector<DISPID>{kItem, 1, 0}));
+  EXPECT_EQ(answers[3], (std::vector<DISPID>{kItem, 0, DISPID_UNKNOWN}));
+  EXPECT_EQ(answers[4], std::vector<DISPID>{DISPID_UNKNOWN});
+  ComPtr<IDispatch> second = MemberObject(sheet.Get(), kCells, {Value::Integer(2), Value::Integer(2)});
+  for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(IdsOf(second.Get(), asked[i].names, asked[i].hr), answers[i]);
+
+  ComPtr<IDispatch> third = MemberObject(sheet.Get(), kCells, {Value::Integer(3), Value::Integer(3)});
+  kill(server_, SIGKILL);
+  ASSERT_NE(WaitForExit(server_, 5s), -1);
+  server_ = 0;
+  application.Reset();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(IdsOf(third.Get(), asked[i].names, S_OK), answers[i]);
+  EXPECT_EQ(IdsOf(third.Get(), {u"VALUE"}, RPC_E_DISCONNECTED), std::vector<DISPID>{12345});
+  EXPECT_EQ(IdsOf(third.Get(), asked[3].names, RPC_E_DISCONNECTED), (std::vector<DISPID>{12345, 12345, 12345}));
+  // A type's names answer in its own locale only.
+  std::u16string value = u"Value";
+  LPOLESTR pointer = reinterpret_cast<LPOLESTR>(value.data());
+  DISPID id = 0;
+  EXPECT_EQ(third->GetIDsOfNames(IID_NULL, &pointer, 1, 0x0407, &id), RPC_E_DISCONNECTED);
 }
 
 }  // namespace
