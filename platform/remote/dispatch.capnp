@@ -46,10 +46,15 @@ struct Variant {
     int @19 :Int32;
     uint @20 :UInt32;
     array @21 :SafeArray;
+    typedDispatch @22 :TypedObject;
+    # VT_DISPATCH with the object's type, so that the receiving side knows
+    # it without asking; `dispatch` where the sender tells none.
   }
-  objectType @22 :UInt64;
-  # For `dispatch`: the object's type (see `Object.typeInfo`), so that the
-  # receiving side knows it without asking; 0 when not told.
+}
+
+struct TypedObject {
+  object @0 :Object;
+  type @1 :UInt64;  # as in `Object.typeInfo`
 }
 
 struct SafeArray {

@@ -58,6 +58,20 @@ wire::Object::Client ObjectToWire(IUnknown* object, Link& link) {
   return ExportObject(object, link);
 }
 
+// An object with its type where this process numbers it: a proxy's type is
+// the other process's to tell.
+void DispatchToWire(IDispatch* object, wire::Variant::Builder out, Link& link) {
+  std::uint64_t type = 0;
+  if (object != nullptr && !DispatchProxy::Of(object)) type = TypeNumberOf(object);
+  if (type == 0) {
+    out.setDispatch(ObjectToWire(object, link));
+    return;
+  }
+  auto typed = out.initTypedDispatch();
+  typed.setObject(ObjectToWire(object, link));
+  typed.setType(type);
+}
+
 // Each element as a VARIANT of its own type that borrows what it holds.
 HRESULT ArrayToWire(SAFEARRAY* array, VARTYPE type, wire::SafeArray::Builder out, Link& link) {
   VARTYPE stored = VT_EMPTY;
@@ -143,12 +157,7 @@ HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& li
     case VT_CY: out.setCy(value.cyVal.int64); break;
     case VT_DATE: out.setDate(value.date); break;
     case VT_BSTR: BstrToWire(value.bstrVal, out.initBstr()); break;
-    case VT_DISPATCH:
-      out.setDispatch(ObjectToWire(value.pdispVal, link));
-      // A proxy's type is the other process's to tell.
-      if (value.pdispVal != nullptr && !DispatchProxy::Of(value.pdispVal))
-        out.setObjectType(TypeNumberOf(value.pdispVal));
-      break;
+    case VT_DISPATCH: DispatchToWire(value.pdispVal, out, link); break;
     case VT_ERROR: out.setError(value.scode); break;
     case VT_BOOL: out.setBool(value.boolVal != VARIANT_FALSE); break;
     case VT_UNKNOWN: out.setUnknown(ObjectToWire(value.punkVal, link)); break;
@@ -184,9 +193,13 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
       value.vt = VT_BSTR;
       break;
     case wire::Variant::DISPATCH:
-    {
-      DispatchProxy* proxy = ProxyFromWire(in.getDispatch(), link, true);
-      if (proxy != nullptr) proxy->LearnType(in.getObjectType());
+      value.vt = VT_DISPATCH;
+      value.pdispVal = ProxyFromWire(in.getDispatch(), link, true);
+      break;
+    case wire::Variant::TYPED_DISPATCH: {
+      auto typed = in.getTypedDispatch();
+      DispatchProxy* proxy = ProxyFromWire(typed.getObject(), link, true);
+      if (proxy != nullptr) proxy->LearnType(typed.getType());
       value.vt = VT_DISPATCH;
       value.pdispVal = proxy;
       break;
