@@ -17,8 +17,10 @@ inline constexpr uint32_t kMaxNames = 1 + kMaxArguments;
 // than the object model keeps (a cell holds 32,767 characters), so that a
 // client may hand over what it reads back, yet a quarter of a message.
 inline constexpr uint32_t kMaxTextUnits = 1 << 20;
-// One message from a client, in 8-byte words (8 MiB).
-inline constexpr uint64_t kMaxMessageWords = 1 << 20;
+// One message from a client, in 8-byte words (64 MiB): a Range.Value put of
+// a block of 65,536 rows (a sheet's full height) by 7 columns of numbers is
+// 11 MiB on the wire, one of short texts about twice that.
+inline constexpr uint64_t kMaxMessageWords = 1 << 23;
 // Calls read from a client but not yet answered, in words of their messages;
 // past it the server reads no more from that client until answers leave.
 inline constexpr std::size_t kMaxCallWordsInFlight = 1 << 20;

@@ -10,6 +10,7 @@
 #include "enumerator.h"
 #include "platform.h"
 #include "platform/com_ptr.h"
+#include "type_members.h"
 
 namespace py = pybind11;
 using xlfill_python::Check;
@@ -64,7 +65,10 @@ PYBIND11_MODULE(_xlfill, module) {
       .def("invoke", &DispatchObject::Invoke, py::arg("dispid"), py::arg("flags"), py::arg("positional"),
            py::arg("named_ids"), py::arg("named_values"))
       .def("enumerate", [](const DispatchObject& self) { return xlfill_python::EnumeratorOf(self.get()); },
-           py::return_value_policy::take_ownership);
+           py::return_value_policy::take_ownership)
+      .def("members", [](const DispatchObject& self) { return xlfill_python::MembersOf(self.get()); },
+           "The members its type information lists, by lower-case name: (name, INVOKEKIND bits, arguments "
+           "required); None without type information.");
 
   py::class_<xlfill_python::Enumerator>(module, "Enumerator", "A collection's IEnumVARIANT.")
       .def("__iter__", [](py::object self) { return self; })

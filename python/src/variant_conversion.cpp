@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "array_conversion.h"
 #include "com_error.h"
 #include "dispatch_object.h"
 #include "ole_date.h"
@@ -114,6 +115,8 @@ void ToVariant(const py::handle& value, VARIANT& out) {
     dispatch->AddRef();
     out.vt = VT_DISPATCH;
     out.pdispVal = dispatch;
+  } else if (IsSequence(value)) {
+    SequenceToVariant(value, out);
   } else {
     throw py::type_error(std::string("no VARIANT form for a value of type ") +
                          Py_TYPE(value.ptr())->tp_name);
@@ -152,7 +155,9 @@ py::object FromVariant(const VARIANT& in) {
       Check(in.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
       return py::cast(new DispatchObject(dispatch), py::return_value_policy::take_ownership);
     }
-    default: RaiseComError(DISP_E_BADVARTYPE);
+    default:
+      if (in.vt & VT_ARRAY) return ArrayToPython(in.parray, in.vt & VT_TYPEMASK);
+      RaiseComError(DISP_E_BADVARTYPE);
   }
 }
 

@@ -10,6 +10,9 @@ _CALL = _xlfill.DISPATCH_METHOD | _xlfill.DISPATCH_PROPERTYGET
 _PUT = _xlfill.DISPATCH_PROPERTYPUT
 _VALUE = _xlfill.DISPID_VALUE
 _UNKNOWN_NAME = -2147352570  # DISP_E_UNKNOWNNAME
+_INVOKE_FUNC = 1
+_INVOKE_PROPERTYGET = 2
+_NOT_READ = object()  # the type information is read when first needed
 
 
 def _wrap(value):
@@ -41,6 +44,7 @@ class CDispatch:
         object.__setattr__(self, "_oleobj_", oleobj)
         object.__setattr__(self, "_ids_", {})
         object.__setattr__(self, "_methods_", set())
+        object.__setattr__(self, "_members_", _NOT_READ)
 
     def _FlagAsMethod(self, *names):
         """Names read as ``obj.Name`` that stand for methods, to be called later."""
@@ -67,13 +71,40 @@ class CDispatch:
     def _invoke_id(self, dispid, flags, args, named_ids=(), named_values=()):
         return _wrap(self._oleobj_.invoke(dispid, flags, tuple(args), list(named_ids), list(named_values)))
 
+    def _reads_as_call(self, name):
+        """Whether ``obj.name`` gives something to call rather than a value:
+        a method, or a property that needs arguments, as the type information
+        says. A property the caller calls at once (``ws.Cells(1, 2)``) is one
+        call with those arguments too, which the object hands on to the
+        default member of what the property gives, as the application does."""
+        if name.lower() in self._methods_:
+            return True
+        members = self._members()
+        member = members.get(name.lower()) if members is not None else None
+        if member is not None:
+            _, kinds, required = member
+            if kinds & _INVOKE_FUNC or (kinds & _INVOKE_PROPERTYGET and required > 0):
+                return True
+        return called_at_once(sys._getframe(2))
+
     def __getattr__(self, name):
         if name.startswith("__") and name.endswith("__"):
             raise AttributeError(name)
-        if name.lower() in self._methods_ or called_at_once(sys._getframe(1)):
+        if self._reads_as_call(name):
             self._ids_of(name)  # an unknown name fails here, as an attribute
             return _Method(self, name)
         return self._invoke(name, _CALL, (), {})
+
+    def _members(self):
+        """The members the type information lists (see _xlfill.Object.members)."""
+        if self._members_ is _NOT_READ:
+            object.__setattr__(self, "_members_", self._oleobj_.members())
+        return self._members_
+
+    def __dir__(self):
+        members = self._members()
+        own = set(object.__dir__(self))
+        return sorted(own if members is None else own | {name for name, _, _ in members.values()})
 
     def __setattr__(self, name, value):
         dispid = self._ids_of(name)[0]

@@ -1,9 +1,10 @@
 """Whether the attribute being read is called at once, as in ``wb.Close()``.
 
 Without type information a name does not say whether it is a property or a
-method, and reading a method's value would call it without its arguments.
-The interpreter loads an attribute that is called at once with an
-instruction of its own, which says which of the two the script means.
+method, and reading a method's value would call it without its arguments;
+with it, a property called at once is still best one call with its
+arguments. The interpreter loads an attribute that is called at once with
+an instruction of its own, which says what the script means.
 """
 
 import dis

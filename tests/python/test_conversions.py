@@ -60,6 +60,22 @@ def test_values_cross_both_ways_unchanged(server):
         assert (type(back), back) == (type(value), value), repr(value)
 
 
+ARRAYS = [
+    ((1, 2, 3), (1, 2, 3)),
+    ([1, "two", None], (1, "two", None)),
+    ((), ()),
+    (((1, 2, 3), (4, 5, 6)), ((1, 2, 3), (4, 5, 6))),
+    ([[True], [2.5]], ((True,), (2.5,))),
+    # An element that is itself an array stays one.
+    ((((1, 2), 3),), ((((1, 2), 3),))),
+]
+
+
+@pytest.mark.parametrize("sent, back", ARRAYS)
+def test_sequences_cross_as_arrays(server, sent, back):
+    assert call(server, ECHO, sent) == back
+
+
 def test_currency_rounds_to_four_places_half_to_even(server):
     assert call(server, ECHO, decimal.Decimal("1.00005")) == decimal.Decimal("1.0000")
     assert call(server, ECHO, decimal.Decimal("1.00015")) == decimal.Decimal("1.0002")
@@ -70,7 +86,8 @@ def test_currency_rounds_to_four_places_half_to_even(server):
     (-(2**63) - 1, OverflowError),
     (decimal.Decimal("922337203685477.5808"), OverflowError),
     (decimal.Decimal("NaN"), ValueError),
-    (((1, 2), (3, 4)), TypeError),
+    (((1, 2), (3,)), ValueError),  # rows of different lengths
+    (((1, object()),), TypeError),  # an element without a VARIANT form
     (object(), TypeError),
     (b"bytes", TypeError),
 ])

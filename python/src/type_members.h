@@ -1,0 +1,17 @@
+// What an object's type information says of its members: for dir(), and to
+// tell a method, which a script calls, from a property, which it reads.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "platform.h"
+
+namespace xlfill_python {
+
+// A dict from each member's name in lower case to (name, kinds, required):
+// the INVOKEKIND bits of its functions and the fewest arguments a get or a
+// call of it needs. None when the object has no type information. Kept per
+// type, so objects of one type share one dict.
+pybind11::object MembersOf(IDispatch* object);
+
+}  // namespace xlfill_python
