@@ -2,7 +2,9 @@
 // puts from C++ through the platform layer, each against a server process
 // of its own; repetitions interleaved (bench/support), minimum, median and
 // ratios. Two forms: ws.Cells(r, c).Value = v (the range, then its Value)
-// and cells[r, c] = v (one put on the default member of Cells).
+// and cells[r, c] = v (one put on the default member of Cells). And one
+// Range.Value put of a block of 65,536 rows by 7 columns, from a tuple of
+// tuples beside a SAFEARRAY the C++ client fills.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "interleaved_ratios.h"
+#include "late_bound_calls.h"
 #include "platform.h"
 #include "scratch_folder.h"
 
@@ -24,8 +27,11 @@ constexpr DISPID kAdd = 0xB5;
 constexpr DISPID kWorksheets = 0x1EE;
 constexpr DISPID kCells = 0xEE;
 constexpr DISPID kValue = 0x6;
+constexpr DISPID kRange = 0xC5;
 constexpr int kPuts = 10'000;
 constexpr int kColumns = 10;
+constexpr ULONG kBlockRows = 65'536;
+constexpr ULONG kBlockColumns = 7;
 
 enum Form { kByValueMember = 0, kByIndex = 1 };
 
@@ -42,41 +48,10 @@ void Prepare() {
   (void)prepared;
 }
 
-IDispatch* Call(IDispatch* object, DISPID id, VARIANT* args = nullptr, UINT count = 0) {
-  DISPPARAMS params{args, nullptr, count, 0};
-  VARIANT result;
-  VariantInit(&result);
-  EXCEPINFO info{};
-  UINT argError = 0;
-  HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
-                              &result, &info, &argError);
-  if (FAILED(hr) || result.vt != VT_DISPATCH) std::abort();
-  return result.pdispVal;
-}
-
-HRESULT Put(IDispatch* object, DISPID id, VARIANT* args, UINT count) {
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{args, &named, count, 1};
-  EXCEPINFO info{};
-  UINT argError = 0;
-  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, &info, &argError);
-}
-
-VARIANT Number(double value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = value;
-  return v;
-}
-
-VARIANT Integer(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+using bench::Call;
+using bench::Integer;
+using bench::Number;
+using bench::Put;
 
 // The sheet the C++ client writes, in a server of its own.
 IDispatch* Sheet() {
@@ -116,6 +91,33 @@ void CppCellPuts(benchmark::State& state) {
   cells->Release();
 }
 BENCHMARK(CppCellPuts)->ArgName("index")->Arg(kByValueMember)->Arg(kByIndex)->Unit(benchmark::kMillisecond);
+
+// The block's values as the Python side makes them: row r, column c holds
+// r * 7 + c, both counted from 0.
+void CppBlockPut(benchmark::State& state) {
+  IDispatch* sheet = Sheet();
+  VARIANT address;
+  VariantInit(&address);
+  address.vt = VT_BSTR;
+  address.bstrVal = SysAllocString(reinterpret_cast<const OLECHAR*>(u"A1:G65536"));
+  IDispatch* range = Call(sheet, kRange, &address, 1);
+  VariantClear(&address);
+  for (auto _ : state) {
+    SAFEARRAYBOUND bounds[2] = {{kBlockRows, 1}, {kBlockColumns, 1}};
+    VARIANT block;
+    VariantInit(&block);
+    block.vt = VT_ARRAY | VT_VARIANT;
+    block.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    auto* elements = static_cast<VARIANT*>(block.parray->pvData);
+    for (ULONG r = 0; r < kBlockRows; ++r)
+      for (ULONG c = 0; c < kBlockColumns; ++c) elements[r + c * kBlockRows] = Number(r * kBlockColumns + c);
+    HRESULT hr = Put(range, kValue, &block, 1);
+    VariantClear(&block);
+    if (FAILED(hr)) return state.SkipWithError("block put failed");
+  }
+  range->Release();
+}
+BENCHMARK(CppBlockPut)->Unit(benchmark::kMillisecond);
 
 // The Python worker, started once and asked for each iteration's puts.
 struct Worker {
@@ -158,11 +160,24 @@ void PythonCellPuts(benchmark::State& state) {
 }
 BENCHMARK(PythonCellPuts)->ArgName("index")->Arg(kByValueMember)->Arg(kByIndex)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void PythonBlockPut(benchmark::State& state) {
+  Worker& worker = PythonWorker();
+  for (auto _ : state) {
+    std::fputs("block\n", worker.ask);
+    std::fflush(worker.ask);
+    long long nanoseconds = 0;
+    if (std::fscanf(worker.answer, "%lld", &nanoseconds) != 1) return state.SkipWithError("the Python worker failed");
+    state.SetIterationTime(static_cast<double>(nanoseconds) / 1e9);
+  }
+}
+BENCHMARK(PythonBlockPut)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench::RunInterleaved(
       argc, argv, 9,
       {{"PythonCellPuts/index:0", "CppCellPuts/index:0", "at most 1.3"},
-       {"PythonCellPuts/index:1", "CppCellPuts/index:1", "at most 1.3"}});
+       {"PythonCellPuts/index:1", "CppCellPuts/index:1", "at most 1.3"},
+       {"PythonBlockPut", "CppBlockPut", "at most 1.3"}});
 }

@@ -1,0 +1,51 @@
+// The calls a late-bound client makes, for benchmarks that drive the
+// server: a property get that gives an object, a put, and argument values.
+// A failure that would make a measurement meaningless ends the run.
+#pragma once
+
+#include <cstdlib>
+
+#include "platform.h"
+
+namespace bench {
+
+// DISPATCH_METHOD | DISPATCH_PROPERTYGET with `args` in DISPPARAMS order (the
+// last argument first); the object it gives, with its reference.
+inline IDispatch* Call(IDispatch* object, DISPID id, VARIANT* args = nullptr, UINT count = 0) {
+  DISPPARAMS params{args, nullptr, count, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info{};
+  UINT argError = 0;
+  HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+                              &result, &info, &argError);
+  if (FAILED(hr) || result.vt != VT_DISPATCH) std::abort();
+  return result.pdispVal;
+}
+
+// A put whose value comes first in `args`, named DISPID_PROPERTYPUT.
+inline HRESULT Put(IDispatch* object, DISPID id, VARIANT* args, UINT count) {
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{args, &named, count, 1};
+  EXCEPINFO info{};
+  UINT argError = 0;
+  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, &info, &argError);
+}
+
+inline VARIANT Number(double value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = value;
+  return v;
+}
+
+inline VARIANT Integer(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+}  // namespace bench
