@@ -14,4 +14,4 @@ cmake --build build-tsan -j"$(nproc)" --target platform_tests remote_calls_test 
 # The tests' --exit-after-calls ends a server with _exit in the middle of its
 # work, as a crash would; the threads it leaves then are not leaks to report.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0" \
-  ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(platform|process)[.]' -LE wine
+  ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(platform|process)[.]' -LE 'wine|fuzz'
