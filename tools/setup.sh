@@ -45,6 +45,37 @@ install_missing() {
 }
 [[ ${#missing[@]} -eq 0 ]] || install_missing
 
+# Libraries the project builds itself, for this machine and for the Windows
+# cross build, come from Debian's source packages through apt, unpacked into
+# tools/debian-sources/<package>. apt needs deb-src entries for that: as root
+# they are added beside the system's own deb entries, for the same mirrors
+# and suites.
+deb_src_list=/etc/apt/sources.list.d/xlfill-deb-src.sources
+add_deb_src_entries() {
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "apt has no source package entries; as root, run tools/setup.sh once to add them" >&2
+    exit 1
+  fi
+  sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$deb_src_list.new"
+  mv "$deb_src_list.new" "$deb_src_list"
+  apt-get update -qq
+}
+fetch_debian_source() {
+  local package=$1 folder=tools/debian-sources/$1
+  [[ -f $folder/.unpacked ]] && return 0
+  if ! apt-get source --print-uris "$package" >/dev/null 2>&1; then add_deb_src_entries; fi
+  local scratch
+  scratch=$(mktemp -d)
+  (cd "$scratch" && apt-get source -qq --download-only "$package" && dpkg-source -x ./*.dsc unpacked) >/dev/null
+  rm -rf "$folder"
+  mkdir -p tools/debian-sources
+  mv "$scratch/unpacked" "$folder"
+  rm -rf "$scratch"
+  touch "$folder/.unpacked"
+}
+# libxlsxwriter, the .xlsx writer of both servers (spreadsheet/xlsxwriter).
+fetch_debian_source libxlsxwriter
+
 [[ "$profile" == run ]] && exit 0
 
 # npm comes with some builds of nodejs, with Debian's as a package of its own.

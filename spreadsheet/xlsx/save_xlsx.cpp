@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "xls/atomic_file.h"
 #include "xls/utf8_text.h"
+#include "xlsx_formats.h"
 
 namespace xlsx {
 namespace {
@@ -50,21 +52,42 @@ struct OpenWorkbook {
   lxw_error Close() { return workbook_close(std::exchange(book, nullptr)); }
 };
 
-lxw_error WriteCell(lxw_worksheet* sheet, const xls::CellRef& ref, const xls::CellValue& value) {
+lxw_error WriteCell(lxw_worksheet* sheet, const xls::CellRef& ref, const xls::CellValue& value, lxw_format* format) {
   if (const double* number = std::get_if<double>(&value))
-    return worksheet_write_number(sheet, ref.row, ref.column, xls::StorableNumber(*number), nullptr);
+    return worksheet_write_number(sheet, ref.row, ref.column, xls::StorableNumber(*number), format);
   if (const bool* boolean = std::get_if<bool>(&value))
-    return worksheet_write_boolean(sheet, ref.row, ref.column, *boolean, nullptr);
+    return worksheet_write_boolean(sheet, ref.row, ref.column, *boolean, format);
   if (const std::u16string* text = std::get_if<std::u16string>(&value)) {
     if (text->size() > xls::kMaxTextUnits) return LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
-    return worksheet_write_string(sheet, ref.row, ref.column, xls::Utf8FromUtf16(*text).c_str(), nullptr);
+    return worksheet_write_string(sheet, ref.row, ref.column, xls::Utf8FromUtf16(*text).c_str(), format);
+  }
+  return worksheet_write_blank(sheet, ref.row, ref.column, format);
+}
+
+// Every cell with a value, and every formatted cell without one, with its format.
+lxw_error WriteCells(lxw_workbook* book, lxw_worksheet* written, const xls::SheetData& sheet) {
+  SheetFormatMap formats(book, sheet.formats);
+  auto write = [&](xls::CellRef at, const xls::CellValue& value) {
+    const std::uint16_t index = sheet.formats.IndexAt(at);
+    lxw_format* format = formats.For(index);
+    if (index != 0 && !format) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    return WriteCell(written, at, value, format);
+  };
+  for (const auto& [at, value] : sheet.cells) {
+    if (lxw_error error = write(at, value); error != LXW_NO_ERROR) return error;
+  }
+  for (std::size_t row = 0; row < sheet.formats.RowsInUse(); ++row) {
+    const std::span<const std::uint16_t> indexes = sheet.formats.Row(static_cast<std::uint16_t>(row));
+    for (std::size_t column = 0; column < indexes.size(); ++column) {
+      const xls::CellRef at{static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)};
+      if (indexes[column] == 0 || sheet.cells.contains(at)) continue;
+      if (lxw_error error = write(at, std::monostate()); error != LXW_NO_ERROR) return error;
+    }
   }
   return LXW_NO_ERROR;
 }
 
 }  // namespace
-
-bool Available() { return true; }
 
 xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std::filesystem::path& path) {
   auto failure = [&](xls::SaveError error, const std::string& why) {
@@ -83,10 +106,10 @@ xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std:
       std::string name = xls::Utf8FromUtf16(sheet->name);
       lxw_worksheet* written = workbook_add_worksheet(book.book, name.c_str());
       if (!written) return failure(xls::SaveError::kInvalidData, "the sheet name '" + name + "' is not allowed");
-      for (const auto& [ref, value] : sheet->cells) {
-        if (lxw_error error = WriteCell(written, ref, value); error != LXW_NO_ERROR)
-          return failure(xls::SaveError::kInvalidData, "sheet '" + name + "': " + lxw_strerror(error));
-      }
+      if (lxw_error error = WriteCells(book.book, written, *sheet); error != LXW_NO_ERROR)
+        return failure(error == LXW_ERROR_MEMORY_MALLOC_FAILED ? xls::SaveError::kOutOfMemory
+                                                               : xls::SaveError::kInvalidData,
+                       "sheet '" + name + "': " + lxw_strerror(error));
     }
     if (lxw_error error = book.Close(); error != LXW_NO_ERROR)
       return failure(xls::SaveError::kIoError, std::string("cannot write the temporary file: ") + lxw_strerror(error));

@@ -50,11 +50,23 @@ CommandResult RunCommand(const std::string& command) {
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file) {
+namespace {
+
+CommandResult ConvertWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file,
+                                     const std::string& filter) {
   std::string profile = "file://" + (folder / "profile").string();
-  return RunCommand("soffice -env:UserInstallation=" + profile +
-                    " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-                    Quoted(folder / "out") + " " + Quoted(file) + " 2>&1");
+  return RunCommand("soffice -env:UserInstallation=" + profile + " --headless --convert-to '" + filter +
+                    "' --outdir " + Quoted(folder / "out") + " " + Quoted(file) + " 2>&1");
+}
+
+}  // namespace
+
+CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file) {
+  return ConvertWithLibreOffice(folder, file, "csv:Text - txt - csv (StarCalc):44,34,76");
+}
+
+CommandResult ConvertToXlsWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file) {
+  return ConvertWithLibreOffice(folder, file, "xls:MS Excel 97");
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -37,6 +37,8 @@ std::string Quoted(const std::filesystem::path& path);
 // LibreOffice, headless with a profile of its own in `folder`, converts `file` to CSV in
 // folder/out (same name, .csv).
 CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file);
+// The same to an Excel 97 file (.xls), which holds each number LibreOffice read bit for bit.
+CommandResult ConvertToXlsWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file);
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

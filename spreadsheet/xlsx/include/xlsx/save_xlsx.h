@@ -8,9 +8,6 @@
 
 namespace xlsx {
 
-// Whether this build writes .xlsx files (the Windows build does not yet).
-bool Available();
-
 // Writes every sheet of `workbook` with its numbers, texts and booleans, and the author and
 // creation time. On failure the old file at `path` is untouched and no temporary file remains.
 xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std::filesystem::path& path);
