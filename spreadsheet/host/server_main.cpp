@@ -6,12 +6,14 @@
 #include <iostream>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "abandoned_saves.h"
 #include "model/running_instance.h"
 #include "platform/com_ptr.h"
 #include "model/spreadsheet_server.h"
 #include "platform.h"
+#include "preview/pdf_export.h"
 #include "preview/server_preview.h"
 #include "remote/cross_process.h"
 #include "server_options.h"
@@ -101,6 +103,19 @@ std::string DrawWhileOthersAreServed(const std::filesystem::path& folder, const 
   return preview::RenderServerPreview(folder, name, pages);
 }
 
+// The same for an export: the pages are drawn from copies of the sheets.
+std::string ExportWhileOthersAreServed(const std::filesystem::path& file, const xls::WorkbookView& contents, int from,
+                                       int to, bool withProperties) {
+  std::filesystem::path target = file;
+  std::vector<xls::SheetData> sheets;
+  sheets.reserve(contents.sheets.size());
+  for (const xls::SheetData* sheet : contents.sheets) sheets.push_back(*sheet);
+  xls::WorkbookView copy{{}, contents.properties};
+  for (const xls::SheetData& sheet : sheets) copy.sheets.push_back(&sheet);
+  remote::OthersServedMeanwhile meanwhile;
+  return preview::ExportPdf(target, copy, from, to, withProperties);
+}
+
 int Run(const ServerOptions& options) {
   // Nothing can be offered where other users could intercept it; the
   // reason is worth more than the failure of the registration after it.
@@ -125,6 +140,7 @@ int Run(const ServerOptions& options) {
   }
   model::ServerSettings settings = options.settings;
   settings.previewRenderer = DrawWhileOthersAreServed;
+  settings.pdfRenderer = ExportWhileOthersAreServed;
   // A workbook saved over its socket or an entry would cut the server off.
   settings.reservedFolder = table;
   settings.currentClient = remote::ServedClient;

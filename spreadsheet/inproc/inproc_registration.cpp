@@ -5,16 +5,18 @@
 #include "model/spreadsheet_server.h"
 
 #if defined(XLFILL_HAVE_PRINT_PREVIEW)
+#include "preview/pdf_export.h"
 #include "preview/server_preview.h"
 #endif
 
 namespace inproc {
 namespace {
 
-// The cairo pages, where the preview is built.
+// The cairo pages and PDF files, where the preview is built.
 model::ServerSettings WithRenderer(model::ServerSettings settings) {
 #if defined(XLFILL_HAVE_PRINT_PREVIEW)
   if (!settings.previewRenderer) settings.previewRenderer = preview::RenderServerPreview;
+  if (!settings.pdfRenderer) settings.pdfRenderer = preview::ExportPdf;
 #endif
   return settings;
 }

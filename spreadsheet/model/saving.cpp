@@ -76,23 +76,6 @@ std::filesystem::path OwnFile(const Workbook& workbook, const ServerSettings& se
   return file;
 }
 
-// Reads the file name, resolved against the working folder.
-HRESULT ReadFileName(MemberCall& call, const ServerSettings& settings, std::filesystem::path& file) {
-  std::u16string name;
-  if (HRESULT hr = call.ReadText(0, name); FAILED(hr)) return hr;
-  if (name.empty()) return call.Raise(u"SaveAs needs a file name.", E_INVALIDARG);
-  // A zero would also end the name early for the system, which would then
-  // write a file the call did not name.
-  if (auto refusal = RefusalOf(name)) return call.Raise(*refusal, kApplicationError);
-  try {
-    file = std::filesystem::path(name);
-  } catch (const std::exception&) {
-    return call.Raise(u"The file name is not valid text.", E_INVALIDARG);
-  }
-  if (file.is_relative()) file = settings.workingFolder / file;
-  return S_OK;
-}
-
 // The format follows FileFormat where it is given, which must then fit the extension; otherwise
 // the extension, and for a name whose extension names no format, the workbook's own format. A
 // name without an extension gets the one of its format.
@@ -122,9 +105,7 @@ HRESULT ChooseKind(MemberCall& call, const Workbook& workbook, std::filesystem::
 
 xls::SaveResult Write(const Workbook& workbook, const std::filesystem::path& file, FileKind kind) {
   xls::WorkbookView contents = workbook.Contents();
-  contents.properties.application = kApplicationName;
-  contents.properties.author = CurrentUserName();
-  contents.properties.saved = std::chrono::system_clock::now();
+  StampAsWrittenNow(contents);
   switch (kind) {
     case FileKind::kExcel97: return xls::SaveWorkbook(contents, file);
     case FileKind::kOpenXml: return xlsx::SaveWorkbookAsXlsx(contents, file);
@@ -135,8 +116,7 @@ xls::SaveResult Write(const Workbook& workbook, const std::filesystem::path& fil
 
 HRESULT SaveTo(MemberCall& call, const ServerSettings& settings, Workbook& workbook, const std::filesystem::path& file,
                FileKind kind) {
-  if (InFolder(file, settings.reservedFolder))
-    return call.Raise(u"The file may not go into the folder where the server publishes itself.", kApplicationError);
+  if (HRESULT hr = RefuseReservedFolder(call, settings, file); FAILED(hr)) return hr;
   xls::SaveResult saved = Write(workbook, file, kind);
   if (!saved.ok()) return call.Raise(xls::Utf16FromUtf8(saved.message), CodeOf(saved.error));
   workbook.SavedAs(file, kind);
@@ -145,11 +125,39 @@ HRESULT SaveTo(MemberCall& call, const ServerSettings& settings, Workbook& workb
 
 }  // namespace
 
+HRESULT ReadFileName(MemberCall& call, unsigned k, const ServerSettings& settings, std::filesystem::path& file) {
+  std::u16string name;
+  if (HRESULT hr = call.ReadText(k, name); FAILED(hr)) return hr;
+  if (name.empty()) return call.Raise(u"The file name is empty.", E_INVALIDARG);
+  // A zero would also end the name early for the system, which would then
+  // write a file the call did not name.
+  if (auto refusal = RefusalOf(name)) return call.Raise(*refusal, kApplicationError);
+  try {
+    file = std::filesystem::path(name);
+  } catch (const std::exception&) {
+    return call.Raise(u"The file name is not valid text.", E_INVALIDARG);
+  }
+  if (file.is_relative()) file = settings.workingFolder / file;
+  return S_OK;
+}
+
+HRESULT RefuseReservedFolder(MemberCall& call, const ServerSettings& settings, const std::filesystem::path& file) {
+  if (InFolder(file, settings.reservedFolder))
+    return call.Raise(u"The file may not go into the folder where the server publishes itself.", kApplicationError);
+  return S_OK;
+}
+
+void StampAsWrittenNow(xls::WorkbookView& contents) {
+  contents.properties.application = kApplicationName;
+  contents.properties.author = CurrentUserName();
+  contents.properties.saved = std::chrono::system_clock::now();
+}
+
 HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook) {
   if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
   std::filesystem::path file = OwnFile(workbook, settings);
   if (call.Given(0)) {
-    if (HRESULT hr = ReadFileName(call, settings, file); FAILED(hr)) return hr;
+    if (HRESULT hr = ReadFileName(call, 0, settings, file); FAILED(hr)) return hr;
   }
   FileKind kind;
   if (HRESULT hr = ChooseKind(call, workbook, file, kind); FAILED(hr)) return hr;

@@ -2,6 +2,8 @@
 // a CSV file, under the name the client gives, resolved against the working folder.
 #pragma once
 
+#include <filesystem>
+
 #include "documents.h"
 #include "member_call.h"
 #include "member_table.h"
@@ -26,6 +28,15 @@ inline constexpr Parameter kSheetSaveAsParameters[] = {
 // the file and the cause and leaves any old file as it was; a saved workbook takes the file's
 // name and format.
 HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook);
+
+// Reads the file name from the call's argument `k`, resolved against the working folder; a name
+// the application refuses raises its error.
+HRESULT ReadFileName(MemberCall& call, unsigned k, const ServerSettings& settings, std::filesystem::path& file);
+// Raises the application's error for a file in the folder the host reserves for itself.
+HRESULT RefuseReservedFolder(MemberCall& call, const ServerSettings& settings, const std::filesystem::path& file);
+// The application, the user and the time into the contents' properties, as every file written
+// records them.
+void StampAsWrittenNow(xls::WorkbookView& contents);
 
 // Save: the workbook written to its own file in its own format; one never saved goes to the
 // working folder under its name, as an Excel 97 file.

@@ -1,5 +1,6 @@
 #include "workbook_object.h"
 
+#include "exporting.h"
 #include "previewing.h"
 #include "saving.h"
 #include "worksheets_object.h"
@@ -14,6 +15,8 @@ constexpr Member<WorkbookObject> kTable[] = {
     {{"Save", dispid::kSave, kMethod, {}, VT_EMPTY}, &WorkbookObject::Save},
     {{"PrintPreview", dispid::kPrintPreview, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorkbookObject::PrintPreview},
     {{"Close", dispid::kClose, kMethod, kCloseParameters, VT_EMPTY}, &WorkbookObject::Close},
+    {{"ExportAsFixedFormat", dispid::kExportAsFixedFormat, kMethod, kExportAsFixedFormatParameters, VT_EMPTY},
+     &WorkbookObject::ExportAsFixedFormat},
     {{"Name", dispid::kName, kGet, {}, VT_BSTR}, &WorkbookObject::GetName},
 };
 
@@ -47,6 +50,12 @@ HRESULT WorkbookObject::PrintPreview(MemberCall& call) {
     if (HRESULT hr = PreviewSheet(call, Application().server->settings, *workbook, *sheet); FAILED(hr)) return hr;
   }
   return S_OK;
+}
+
+HRESULT WorkbookObject::ExportAsFixedFormat(MemberCall& call) {
+  auto workbook = workbook_.Lock();
+  if (!workbook) return call.Raise(kClosedDocument);
+  return model::ExportAsFixedFormat(call, Application().server->settings, *workbook, workbook->Contents());
 }
 
 HRESULT CloseWorkbook(MemberCall& call, Documents& documents, const DocumentRef<Workbook>& workbook) {

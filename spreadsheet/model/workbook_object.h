@@ -17,6 +17,7 @@ class WorkbookObject final : public DispatchObject<WorkbookObject> {
 
   HRESULT GetWorksheets(MemberCall& call);
   HRESULT SaveAs(MemberCall& call);
+  HRESULT ExportAsFixedFormat(MemberCall& call);
   HRESULT Save(MemberCall& call);
   HRESULT PrintPreview(MemberCall& call);
   HRESULT Close(MemberCall& call);

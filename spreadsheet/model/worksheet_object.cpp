@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "exporting.h"
 #include "previewing.h"
 #include "range_object.h"
 #include "argument_values.h"
@@ -15,6 +16,8 @@ constexpr Member<WorksheetObject> kTable[] = {
     {{"Cells", dispid::kCells, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCells},
     {{"PrintPreview", dispid::kPrintPreview, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorksheetObject::PrintPreview},
     {{"SaveAs", dispid::kSaveAs, kMethod, kSheetSaveAsParameters, VT_EMPTY}, &WorksheetObject::SaveAs},
+    {{"ExportAsFixedFormat", dispid::kExportAsFixedFormat, kMethod, kExportAsFixedFormatParameters, VT_EMPTY},
+     &WorksheetObject::ExportAsFixedFormat},
     {{"Name", dispid::kName, kGet, {}, VT_BSTR}, &WorksheetObject::GetName},
     {{"Name", dispid::kName, kPut, {}, VT_BSTR}, &WorksheetObject::PutName},
     {{"Range", dispid::kRange, kGet, kRangeParameters, VT_DISPATCH}, &WorksheetObject::GetRange},
@@ -47,6 +50,16 @@ HRESULT WorksheetObject::SaveAs(MemberCall& call) {
   auto workbook = sheet ? sheet->workbook.lock() : nullptr;
   if (!workbook) return call.Raise(kClosedDocument);
   return SaveWorkbookAs(call, Application().server->settings, *workbook);
+}
+
+// Only this sheet's pages.
+HRESULT WorksheetObject::ExportAsFixedFormat(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  xls::WorkbookView contents = workbook->Contents();
+  contents.sheets = {&sheet->data};
+  return model::ExportAsFixedFormat(call, Application().server->settings, *workbook, contents);
 }
 
 HRESULT WorksheetObject::GetName(MemberCall& call) {

@@ -20,6 +20,7 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
   HRESULT GetCells(MemberCall& call);
   HRESULT PrintPreview(MemberCall& call);
   HRESULT SaveAs(MemberCall& call);
+  HRESULT ExportAsFixedFormat(MemberCall& call);
   HRESULT GetName(MemberCall& call);
   HRESULT PutName(MemberCall& call);
   HRESULT GetRange(MemberCall& call);
