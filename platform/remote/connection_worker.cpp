@@ -48,7 +48,9 @@ void ConnectionWorker::Run() {
   auto link = kj::refcounted<Link>();
   static std::atomic<std::uint64_t> clientsServed{0};
   link->client = ++clientsServed;
-  capnp::TwoPartyVatNetwork network(*stream, capnp::rpc::twoparty::Side::SERVER, bounded);
+  MessageChannel channel(*stream, fd_);
+  link->channel = &channel;
+  capnp::TwoPartyVatNetwork network(channel, capnp::rpc::twoparty::Side::SERVER, bounded);
   AnswerGate gate(network, io.provider->getTimer());
   link->gate = &gate;
   auto rpc = kj::heap(capnp::makeRpcServer(network, bootstrap_(*link)));
@@ -57,6 +59,7 @@ void ConnectionWorker::Run() {
   network.onDisconnect().wait(io.waitScope);
   link->broken = true;
   link->gate = nullptr;
+  link->channel = nullptr;
 }
 
 }  // namespace remote

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "answer_gate.h"
+#include "call_progress.h"
 #include "invoke_wire.h"
 #include "platform/com_ptr.h"
 #include "remote/cross_process.h"
@@ -64,6 +65,7 @@ class ObjectStub final : public wire::Object::Server {
       ServedObjectsLock lock;
       if (servedCallObserver) servedCallObserver();
       ServingClient serving(link_->client);
+      ServedChannel channel(link_->channel);
       Invoke(context.getParams(), context.getResults());
     });
   }

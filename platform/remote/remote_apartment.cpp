@@ -94,10 +94,24 @@ Connection* Apartment::Connect(const std::string& socketPath) {
   auto connection = std::make_unique<Connection>();
   connection->stream = io_.lowLevelProvider->wrapSocketFd(
       fd, kj::LowLevelAsyncIoProvider::TAKE_OWNERSHIP | kj::LowLevelAsyncIoProvider::ALREADY_CLOEXEC);
-  connection->rpc = kj::heap<capnp::TwoPartyClient>(*connection->stream);
+  connection->channel = kj::heap<MessageChannel>(*connection->stream, fd);
+  connection->network =
+      kj::heap<capnp::TwoPartyVatNetwork>(*connection->channel, capnp::rpc::twoparty::Side::CLIENT);
+  connection->rpc = kj::heap(capnp::makeRpcClient(*connection->network));
   connection->link = kj::refcounted<Link>();
-  connection->server = connection->rpc->bootstrap().castAs<wire::ObjectServer>();
+  connection->link->channel = connection->channel.get();
+  capnp::MallocMessageBuilder vat;
+  vat.initRoot<capnp::rpc::twoparty::VatId>().setSide(capnp::rpc::twoparty::Side::SERVER);
+  connection->server =
+      connection->rpc->bootstrap(vat.getRoot<capnp::rpc::twoparty::VatId>()).castAs<wire::ObjectServer>();
   return connections_.emplace(socketPath, std::move(connection)).first->second.get();
+}
+
+kj::Promise<void> Apartment::Silence(Link& link, kj::TimePoint since) {
+  return io_.provider->getTimer().atTime(since + callBound_.count() * kj::MILLISECONDS).then([this, &link, since] {
+    kj::TimePoint heard = link.channel != nullptr ? link.channel->LastHeard() : since;
+    return heard > since ? Silence(link, heard) : kj::Promise<void>(kj::READY_NOW);
+  });
 }
 
 ObjectHost* Apartment::Host() {

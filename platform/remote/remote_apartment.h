@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dispatch.capnp.h"
+#include "message_channel.h"
 #include "platform.h"
 #include "type_catalog.h"
 
@@ -43,12 +44,17 @@ struct Link : kj::Refcounted {
   AnswerGate* gate = nullptr;
   // The types of the objects received through it.
   TypeCatalog types;
+  // What the connection's messages travel on, while it lasts.
+  MessageChannel* channel = nullptr;
 };
 
 // A client connection to a serving process.
 struct Connection {
+  ~Connection() { link->channel = nullptr; }
   kj::Own<kj::AsyncIoStream> stream;
-  kj::Own<capnp::TwoPartyClient> rpc;
+  kj::Own<MessageChannel> channel;
+  kj::Own<capnp::TwoPartyVatNetwork> network;
+  kj::Own<capnp::RpcSystem<capnp::rpc::twoparty::VatId>> rpc;
   kj::Own<Link> link;
   wire::ObjectServer::Client server = nullptr;
 };
@@ -78,11 +84,11 @@ class Apartment {
   ObjectHost* Host();
   ObjectHost* HostIfStarted() { return host_.get(); }
 
-  // Waits for `reply` within the call bound and hands it to `use`. Gives
-  // RPC_E_DISCONNECTED when the peer is gone, RPC_E_TIMEOUT past the bound
-  // (the link counts as broken from then on), and refuses to wait while
-  // this thread is inside a call it serves, since that would stall the
-  // event loop the reply must arrive on.
+  // Waits for `reply` and hands it to `use`. Gives RPC_E_DISCONNECTED when
+  // the peer is gone, RPC_E_TIMEOUT once the peer has said nothing for a
+  // whole call bound since the call began (the link counts as broken from
+  // then on), and refuses to wait while this thread is inside a call it
+  // serves, since that would stall the event loop the reply must arrive on.
   template <typename Response, typename Use>
   HRESULT Await(Link& link, kj::Promise<Response>&& reply, Use&& use);
 
@@ -100,6 +106,10 @@ class Apartment {
 
  private:
   Apartment();
+
+  // Resolves once the peer of `link` has said nothing for a whole bound
+  // from `since` on.
+  kj::Promise<void> Silence(Link& link, kj::TimePoint since);
 
   kj::AsyncIoContext io_;
   std::chrono::milliseconds callBound_;
@@ -124,8 +134,7 @@ HRESULT Apartment::Await(Link& link, kj::Promise<Response>&& reply, Use&& use) {
   if (servingDepth_ > 0) return kCantCallOutWhileServing;
   // The loop's clock only moves while it waits, so after a stretch of work
   // elsewhere it lags; the bound starts from a fresh reading instead.
-  auto deadline = kj::systemPreciseMonotonicClock().now() + callBound_.count() * kj::MILLISECONDS;
-  auto bound = io_.provider->getTimer().atTime(deadline);
+  auto bound = Silence(link, kj::systemPreciseMonotonicClock().now());
   auto bounded = reply.then([](Response&& response) -> kj::Maybe<Response> { return kj::mv(response); })
                      .exclusiveJoin(bound.then([]() -> kj::Maybe<Response> { return nullptr; }));
   try {

@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "call_progress.h"
 #include "remote/cross_process.h"
 
 namespace remote {
@@ -23,12 +24,13 @@ ServedObjectsLock::~ServedObjectsLock() {
   servedObjects.unlock();
 }
 
-OthersServedMeanwhile::OthersServedMeanwhile() : held_(heldHere) {
+OthersServedMeanwhile::OthersServedMeanwhile() : held_(heldHere), notes_(std::make_unique<ProgressNotes>()) {
   for (int i = 0; i < held_; ++i) servedObjects.unlock();
   heldHere = 0;
 }
 
 OthersServedMeanwhile::~OthersServedMeanwhile() {
+  notes_.reset();
   for (int i = 0; i < held_; ++i) servedObjects.lock();
   heldHere = held_;
 }

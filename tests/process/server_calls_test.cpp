@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
 #include "child_process.h"
 #include "dispatch_calls.h"
 #include "model/spreadsheet_server.h"
+#include "remote/cross_process.h"
 
 namespace process_test {
 namespace {
@@ -273,6 +275,29 @@ TEST_F(ServerCallsTest, NamesAnsweredOnceATypeAsTheServerAnswersThem) {
   LPOLESTR pointer = reinterpret_cast<LPOLESTR>(value.data());
   DISPID id = 0;
   EXPECT_EQ(third->GetIDsOfNames(IID_NULL, &pointer, 1, 0x0407, &id), RPC_E_DISCONNECTED);
+}
+
+// The bound of a call counts the server's silence: a preview of many pages
+// outlasts many bounds, its server saying meanwhile that it is at work, and
+// every page is written.
+TEST_F(ServerCallsTest, APreviewOfManyPagesOutlastsManyBoundsOfItsCall) {
+  constexpr int kRows = 8000;  // 160 pages of 50 rows
+  for (int row = 1; row <= kRows; ++row) {
+    Value text = Value::Text(u"row " + U16(std::to_string(row)));
+    ASSERT_EQ(Call(sheet.Get(), kCells, DISPATCH_PROPERTYPUT, {Value::Integer(row), Value::Integer(1)}, &text).hr,
+              S_OK);
+  }
+  remote::SetCallBound(300ms);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Call(sheet.Get(), kPrintPreview, DISPATCH_METHOD).hr, S_OK);
+  auto took = std::chrono::steady_clock::now() - started;
+  remote::SetCallBound(remote::kDefaultCallBound);
+  EXPECT_GT(took, 600ms) << "too short a preview to show anything";
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+    if (entry.path().extension() == ".png") ++pages;
+  EXPECT_EQ(pages, kRows / 50);
+  EXPECT_EQ(Call(sheet.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Sheet1");
 }
 
 }  // namespace

@@ -12,14 +12,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace remote {
 
-// The bound of one call to another process. A call not answered within it
+// The bound of one call to another process: how long the server may say
+// nothing while the call waits. A call whose server is silent that long
 // fails with RPC_E_TIMEOUT, and its connection counts as broken from then
 // on: every later call through it fails at once with RPC_E_DISCONNECTED, so
-// a hung server holds its client for one bound at most.
+// a hung server holds its client for one bound at most. A server at work
+// on a long call says so meanwhile (OthersServedMeanwhile).
 inline constexpr std::chrono::milliseconds kDefaultCallBound{10'000};
 // Sets the bound for the calling thread's later calls.
 void SetCallBound(std::chrono::milliseconds bound);
@@ -47,9 +50,13 @@ class ServedObjectsLock {
   ServedObjectsLock& operator=(const ServedObjectsLock&) = delete;
 };
 
+class ProgressNotes;
+
 // Within a served call, lets the calls of other clients run while this one
 // works on what it alone holds (copies, never the served objects
-// themselves); the lock is taken again when it ends.
+// themselves); the lock is taken again when it ends. Meanwhile the caller
+// is told every 100 ms that the call goes on, so that a call of any length
+// that works so never exceeds the caller's bound, which counts silence.
 class OthersServedMeanwhile {
  public:
   OthersServedMeanwhile();
@@ -59,6 +66,7 @@ class OthersServedMeanwhile {
 
  private:
   int held_;
+  std::unique_ptr<ProgressNotes> notes_;
 };
 
 // Serves the calling thread's published objects to other processes until
