@@ -41,7 +41,10 @@ ProgressNotes::~ProgressNotes() {
 
 void ProgressNotes::Send(MessageChannel& channel) {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!stopped_.wait_for(lock, kProgressInterval, [this] { return stopping_; })) channel.SendProgressNote();
+  // The first at once: the call was silent until now.
+  do {
+    channel.SendProgressNote();
+  } while (!stopped_.wait_for(lock, kProgressInterval, [this] { return stopping_; }));
 }
 
 }  // namespace remote

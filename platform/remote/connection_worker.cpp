@@ -39,8 +39,6 @@ void ConnectionWorker::Serve() {
 
 void ConnectionWorker::Run() {
   kj::AsyncIoContext& io = Apartment::Current().io();
-  auto stream = io.lowLevelProvider->wrapSocketFd(
-      fd_, kj::LowLevelAsyncIoProvider::ALREADY_CLOEXEC | kj::LowLevelAsyncIoProvider::ALREADY_NONBLOCK);
   // No request may be larger than any member needs, and a client reading
   // no answers makes the server read no more of its calls.
   capnp::ReaderOptions bounded;
@@ -48,7 +46,7 @@ void ConnectionWorker::Run() {
   auto link = kj::refcounted<Link>();
   static std::atomic<std::uint64_t> clientsServed{0};
   link->client = ++clientsServed;
-  MessageChannel channel(*stream, fd_);
+  MessageChannel channel(io.unixEventPort, fd_);
   link->channel = &channel;
   capnp::TwoPartyVatNetwork network(channel, capnp::rpc::twoparty::Side::SERVER, bounded);
   AnswerGate gate(network, io.provider->getTimer());

@@ -1,7 +1,10 @@
 #include "message_channel.h"
 
 #include <capnp/serialize.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -11,6 +14,9 @@ namespace {
 
 // What one read takes at most, unless a larger message needs more.
 constexpr size_t kReadBufferBytes = 64 << 10;
+// Messages held for the end of the turn before their writer waits for them
+// to leave, so that a peer that reads nothing holds up its writer as before.
+constexpr size_t kHeldBytes = 64 << 10;
 // A note stands where a message's segment count would; no message has 2^32
 // segments. Four bytes leave whole or not at all.
 constexpr uint32_t kProgressNote = 0xFFFFFFFFu;
@@ -25,6 +31,15 @@ uint32_t WordAt(const kj::byte* at) {
   return value;
 }
 
+void Append(std::vector<kj::byte>& out, const void* data, size_t size) {
+  const auto* bytes = static_cast<const kj::byte*>(data);
+  out.insert(out.end(), bytes, bytes + size);
+}
+
+[[noreturn]] void Disconnected(const char* what) {
+  kj::throwFatalException(KJ_EXCEPTION(DISCONNECTED, what, strerror(errno)));
+}
+
 // A message read whole, with the words it is read from.
 struct MessageWords {
   kj::Array<capnp::word> words;
@@ -35,10 +50,26 @@ class OwnedMessage final : private MessageWords, public capnp::FlatArrayMessageR
       : MessageWords{kj::mv(read)}, FlatArrayMessageReader(words, limits) {}
 };
 
+int NonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
-MessageChannel::MessageChannel(kj::AsyncIoStream& stream, int fd)
-    : stream_(stream), fd_(fd), buffer_(kj::heapArray<kj::byte>(kReadBufferBytes)), lastHeard_(Now()) {}
+MessageChannel::MessageChannel(kj::UnixEventPort& events, int fd)
+    : events_(events),
+      fd_(NonBlocking(fd)),
+      readable_(events, fd, kj::UnixEventPort::FdObserver::OBSERVE_READ),
+      buffer_(kj::heapArray<kj::byte>(kReadBufferBytes)),
+      lastHeard_(Now()),
+      written_(kj::Promise<void>(kj::READY_NOW).fork()) {}
+
+MessageChannel::~MessageChannel() {
+  room_ = nullptr;
+  if (roomFd_ >= 0) close(roomFd_);
+}
 
 kj::TimePoint MessageChannel::LastHeard() const {
   return kj::origin<kj::TimePoint>() + lastHeard_.load(std::memory_order_relaxed) * kj::NANOSECONDS;
@@ -99,38 +130,104 @@ kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> MessageChannel::ReadOn(capnp:
     filled_ -= taken_;
     taken_ = 0;
   }
-  return stream_.tryRead(buffer_.begin() + filled_, 1, buffer_.size() - filled_)
-      .then([this, options](size_t got) -> kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> {
-        if (got == 0) {
-          if (filled_ != taken_)
-            kj::throwFatalException(KJ_EXCEPTION(DISCONNECTED, "the peer closed the connection within a message"));
-          return kj::Maybe<capnp::MessageReaderAndFds>(nullptr);
-        }
-        filled_ += got;
-        lastHeard_.store(Now(), std::memory_order_relaxed);
-        return ReadOn(options);
-      });
+  return ReadSome().then([this, options](bool more) -> kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> {
+    if (more) return ReadOn(options);
+    if (filled_ != taken_)
+      kj::throwFatalException(KJ_EXCEPTION(DISCONNECTED, "the peer closed the connection within a message"));
+    return kj::Maybe<capnp::MessageReaderAndFds>(nullptr);
+  });
 }
 
-kj::Promise<void> MessageChannel::Written(kj::Promise<void> write) {
-  return write.then([this] {
-    std::lock_guard<std::mutex> guard(writing_);
-    --writesInFlight_;
-  });
+kj::Promise<bool> MessageChannel::ReadSome() {
+  // After a short read the socket was empty; unless it has ended since,
+  // the next data comes with an event, and a read now would find nothing.
+  bool ended = true;
+  KJ_IF_MAYBE (hint, readable_.atEndHint()) {
+    ended = *hint;
+  }
+  bool waitFirst = drained_ && !ended;
+  drained_ = false;
+  if (waitFirst) return readable_.whenBecomesReadable().then([this] { return ReadSome(); });
+  for (;;) {
+    size_t room = buffer_.size() - filled_;
+    ssize_t got = read(fd_, buffer_.begin() + filled_, room);
+    if (got > 0) {
+      filled_ += static_cast<size_t>(got);
+      drained_ = static_cast<size_t>(got) < room;
+      lastHeard_.store(Now(), std::memory_order_relaxed);
+      return true;
+    }
+    if (got == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return readable_.whenBecomesReadable().then([this] { return ReadSome(); });
+    Disconnected("reading from the peer failed");
+  }
+}
+
+void MessageChannel::Queue(kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments) {
+  uint32_t table[1 + kMaxSegments + 1] = {};
+  KJ_REQUIRE(segments.size() >= 1 && segments.size() <= kMaxSegments, "a message of that many segments");
+  table[0] = static_cast<uint32_t>(segments.size() - 1);
+  for (size_t i = 0; i < segments.size(); ++i) table[1 + i] = static_cast<uint32_t>(segments[i].size());
+  Append(outgoing_, table, (4 + 4 * segments.size() + 7) & ~size_t{7});
+  for (auto segment : segments) Append(outgoing_, segment.begin(), segment.size() * sizeof(capnp::word));
+  if (!flushQueued_) {
+    flushQueued_ = true;
+    // After the write before it, once the turn has queued all it will.
+    written_ = written_.addBranch().then([this] { return kj::evalLast([this] { return Flush(); }); }).fork();
+  }
+}
+
+kj::Promise<void> MessageChannel::Queued() {
+  if (outgoing_.size() <= kHeldBytes) return kj::READY_NOW;
+  return written_.addBranch();
 }
 
 kj::Promise<void> MessageChannel::writeMessage(kj::ArrayPtr<const int>,
                                                kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments) {
-  std::lock_guard<std::mutex> guard(writing_);
-  ++writesInFlight_;
-  return Written(capnp::writeMessage(stream_, segments));
+  Queue(segments);
+  return Queued();
 }
 
 kj::Promise<void> MessageChannel::writeMessages(
     kj::ArrayPtr<kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>>> messages) {
-  std::lock_guard<std::mutex> guard(writing_);
-  ++writesInFlight_;
-  return Written(capnp::writeMessages(stream_, messages));
+  for (auto message : messages) Queue(message);
+  return Queued();
+}
+
+kj::Promise<void> MessageChannel::Flush() {
+  flushQueued_ = false;
+  std::vector<kj::byte> bytes;
+  bytes.swap(outgoing_);
+  return WriteOut(kj::mv(bytes), 0);
+}
+
+kj::Promise<void> MessageChannel::WriteOut(std::vector<kj::byte> bytes, size_t from) {
+  {
+    std::lock_guard<std::mutex> guard(writing_);
+    while (from < bytes.size()) {
+      ssize_t put = send(fd_, bytes.data() + from, bytes.size() - from, MSG_NOSIGNAL);
+      if (put >= 0) {
+        from += static_cast<size_t>(put);
+        continue;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) Disconnected("writing to the peer failed");
+      break;
+    }
+    halfWritten_ = from != 0 && from < bytes.size();
+  }
+  if (from == bytes.size()) {
+    room_ = nullptr;
+    return kj::READY_NOW;
+  }
+  if (!room_) {
+    if (roomFd_ < 0) roomFd_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (roomFd_ < 0) Disconnected("no descriptor to wait for room on");
+    room_ = kj::heap<kj::UnixEventPort::FdObserver>(events_, roomFd_, kj::UnixEventPort::FdObserver::OBSERVE_WRITE);
+  }
+  return room_->whenBecomesWritable().then(
+      [this, bytes = kj::mv(bytes), from]() mutable { return WriteOut(kj::mv(bytes), from); });
 }
 
 kj::Maybe<int> MessageChannel::getSendBufferSize() {
@@ -141,13 +238,12 @@ kj::Maybe<int> MessageChannel::getSendBufferSize() {
 }
 
 kj::Promise<void> MessageChannel::end() {
-  stream_.shutdownWrite();
-  return kj::READY_NOW;
+  return written_.addBranch().then([this] { shutdown(fd_, SHUT_WR); });
 }
 
 void MessageChannel::SendProgressNote() {
   std::lock_guard<std::mutex> guard(writing_);
-  if (writesInFlight_ > 0) return;
+  if (halfWritten_) return;
   uint32_t note = kProgressNote;
   // A note that finds the socket full is not needed: the peer is not reading.
   (void)send(fd_, &note, sizeof note, MSG_DONTWAIT | MSG_NOSIGNAL);

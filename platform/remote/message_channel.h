@@ -1,16 +1,20 @@
 // How calls travel on one connection: Cap'n Proto messages in their
-// standard stream framing, read a buffer at a time; and, between two
-// messages, the progress notes of a server at work on a long call, which
-// say that the peer is not hung although its answer is still to come.
+// standard stream framing, straight on the socket. What is read is taken a
+// buffer at a time, with no read past a short one; the messages of one turn
+// of the event loop leave together in one write (a call with the releases
+// and finishes before it). Between two messages a server at work on a long
+// call may put a progress note, which says that it is not hung although its
+// answer is still to come.
 #pragma once
 
 #include <capnp/serialize-async.h>
-#include <kj/async-io.h>
+#include <kj/async-unix.h>
 #include <kj/time.h>
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace remote {
 
@@ -21,8 +25,10 @@ namespace remote {
 class MessageChannel final : public capnp::MessageStream {
 #pragma GCC diagnostic pop
  public:
-  // Over `stream`, whose socket is `fd`; neither is owned.
-  MessageChannel(kj::AsyncIoStream& stream, int fd);
+  // On the connected socket `fd`, which it makes non-blocking and leaves
+  // to the caller to close, after the channel.
+  MessageChannel(kj::UnixEventPort& events, int fd);
+  ~MessageChannel();
 
   kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> tryReadMessage(kj::ArrayPtr<kj::AutoCloseFd> fdSpace,
                                                                     capnp::ReaderOptions options,
@@ -36,7 +42,7 @@ class MessageChannel final : public capnp::MessageStream {
 
   // Tells the peer that the call it waits for goes on. Safe from any thread
   // while the connection's own thread is inside a call it serves; left out
-  // while a message is still being written (the peer is not reading then).
+  // while a message is half written (the peer is not reading then).
   void SendProgressNote();
 
   // When anything, a message or a note, last arrived from the peer.
@@ -47,18 +53,36 @@ class MessageChannel final : public capnp::MessageStream {
   // null until it has arrived whole.
   kj::Maybe<kj::Own<capnp::MessageReader>> TakeMessage(const capnp::ReaderOptions& options);
   kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> ReadOn(capnp::ReaderOptions options);
-  kj::Promise<void> Written(kj::Promise<void> write);
+  // Reads what has arrived, waiting for it when nothing has; false at the
+  // end of the stream.
+  kj::Promise<bool> ReadSome();
+  void Queue(kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments);
+  kj::Promise<void> Queued();
+  kj::Promise<void> Flush();
+  kj::Promise<void> WriteOut(std::vector<kj::byte> bytes, size_t from);
 
-  kj::AsyncIoStream& stream_;
+  kj::UnixEventPort& events_;
   int fd_;
+  kj::UnixEventPort::FdObserver readable_;
   // Read but not yet taken: [taken_, filled_) of buffer_.
   kj::Array<kj::byte> buffer_;
   size_t taken_ = 0;
   size_t filled_ = 0;
+  // The last read was short: nothing more has arrived since.
+  bool drained_ = false;
   std::atomic<int64_t> lastHeard_;
+
+  // Messages of this turn, not yet written, and the write they wait for.
+  std::vector<kj::byte> outgoing_;
+  bool flushQueued_ = false;
+  kj::ForkedPromise<void> written_;
+  // Watches for room only while a write waits for it, on a descriptor of
+  // its own: watching all along would wake the loop whenever the peer reads.
+  int roomFd_ = -1;
+  kj::Own<kj::UnixEventPort::FdObserver> room_;
   // Writes of this connection's thread against notes of another.
   std::mutex writing_;
-  int writesInFlight_ = 0;
+  bool halfWritten_ = false;
 };
 
 }  // namespace remote

@@ -92,9 +92,8 @@ Connection* Apartment::Connect(const std::string& socketPath) {
     return nullptr;
   }
   auto connection = std::make_unique<Connection>();
-  connection->stream = io_.lowLevelProvider->wrapSocketFd(
-      fd, kj::LowLevelAsyncIoProvider::TAKE_OWNERSHIP | kj::LowLevelAsyncIoProvider::ALREADY_CLOEXEC);
-  connection->channel = kj::heap<MessageChannel>(*connection->stream, fd);
+  connection->socket = kj::AutoCloseFd(fd);
+  connection->channel = kj::heap<MessageChannel>(io_.unixEventPort, fd);
   connection->network =
       kj::heap<capnp::TwoPartyVatNetwork>(*connection->channel, capnp::rpc::twoparty::Side::CLIENT);
   connection->rpc = kj::heap(capnp::makeRpcClient(*connection->network));

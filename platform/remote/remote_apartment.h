@@ -51,7 +51,7 @@ struct Link : kj::Refcounted {
 // A client connection to a serving process.
 struct Connection {
   ~Connection() { link->channel = nullptr; }
-  kj::Own<kj::AsyncIoStream> stream;
+  kj::AutoCloseFd socket;
   kj::Own<MessageChannel> channel;
   kj::Own<capnp::TwoPartyVatNetwork> network;
   kj::Own<capnp::RpcSystem<capnp::rpc::twoparty::VatId>> rpc;

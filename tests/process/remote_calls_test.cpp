@@ -512,10 +512,10 @@ TEST_F(RemoteCallsTest, AHungServerTimesOutOnceAndThenTheLinkCountsAsBroken) {
 // The bound counts silence: a call at work says so and may last many
 // bounds, while the same length of silence fails it (above).
 TEST_F(RemoteCallsTest, ACallAtWorkOutlastsManyBounds) {
-  remote::SetCallBound(300ms);
+  remote::SetCallBound(500ms);
   auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(Call(application_, kWork, {Int(1500)}), S_OK);
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 1500ms);
+  EXPECT_EQ(Call(application_, kWork, {Int(2500)}), S_OK);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 2500ms);
   EXPECT_EQ(LiveObjects(application_), 1);
   remote::SetCallBound(remote::kDefaultCallBound);
 }

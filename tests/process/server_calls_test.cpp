@@ -281,18 +281,18 @@ TEST_F(ServerCallsTest, NamesAnsweredOnceATypeAsTheServerAnswersThem) {
 // outlasts many bounds, its server saying meanwhile that it is at work, and
 // every page is written.
 TEST_F(ServerCallsTest, APreviewOfManyPagesOutlastsManyBoundsOfItsCall) {
-  constexpr int kRows = 8000;  // 160 pages of 50 rows
+  constexpr int kRows = 20000;  // 400 pages of 50 rows
   for (int row = 1; row <= kRows; ++row) {
     Value text = Value::Text(u"row " + U16(std::to_string(row)));
     ASSERT_EQ(Call(sheet.Get(), kCells, DISPATCH_PROPERTYPUT, {Value::Integer(row), Value::Integer(1)}, &text).hr,
               S_OK);
   }
-  remote::SetCallBound(300ms);
+  remote::SetCallBound(500ms);
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(Call(sheet.Get(), kPrintPreview, DISPATCH_METHOD).hr, S_OK);
   auto took = std::chrono::steady_clock::now() - started;
   remote::SetCallBound(remote::kDefaultCallBound);
-  EXPECT_GT(took, 600ms) << "too short a preview to show anything";
+  EXPECT_GT(took, 1000ms) << "too short a preview to show anything";
   int pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
     if (entry.path().extension() == ".png") ++pages;
