@@ -28,6 +28,12 @@ class Arguments {
 
 }  // namespace
 
+bool DispatchObject::SameObject(const DispatchObject& other) const {
+  platform::ComPtr<IUnknown> mine = dispatch_.As<IUnknown>(IID_IUnknown);
+  platform::ComPtr<IUnknown> theirs = other.dispatch_.As<IUnknown>(IID_IUnknown);
+  return mine && mine.Get() == theirs.Get();
+}
+
 std::vector<DISPID> DispatchObject::IdsOfNames(const std::vector<std::u16string>& names) const {
   std::vector<LPOLESTR> pointers;
   for (const std::u16string& name : names) pointers.push_back(const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(name.c_str())));

@@ -21,6 +21,9 @@ class DispatchObject {
 
   IDispatch* get() const { return dispatch_.Get(); }
 
+  // COM's identity rule: the same object gives the same IUnknown.
+  bool SameObject(const DispatchObject& other) const;
+
   // The DISPIDs of a member and of its named parameters.
   std::vector<DISPID> IdsOfNames(const std::vector<std::u16string>& names) const;
 

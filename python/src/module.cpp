@@ -62,6 +62,7 @@ PYBIND11_MODULE(_xlfill, module) {
 
   py::class_<DispatchObject>(module, "Object", "One IDispatch reference.")
       .def("ids_of_names", &DispatchObject::IdsOfNames)
+      .def("same_object", &DispatchObject::SameObject)
       .def("invoke", &DispatchObject::Invoke, py::arg("dispid"), py::arg("flags"), py::arg("positional"),
            py::arg("named_ids"), py::arg("named_values"))
       .def("enumerate", [](const DispatchObject& self) { return xlfill_python::EnumeratorOf(self.get()); },

@@ -109,3 +109,14 @@ def test_get_active_object_attaches_to_the_running_instance(folder):
     finally:
         if proc.poll() is None:
             proc.kill()
+
+
+def test_objects_compare_by_com_identity(xl):
+    wb = xl.Workbooks.Add()
+    ws = wb.Worksheets(1)
+    same = ws
+    assert same == ws and not (same != ws)
+    assert wb != ws
+    assert ws != "Sheet1"
+    assert len({ws, same}) == 1
+    wb.Close(SaveChanges=False)
