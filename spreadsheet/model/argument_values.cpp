@@ -84,6 +84,13 @@ HRESULT ReadBoolean(const VARIANT& argument, bool& value) {
   return S_OK;
 }
 
+HRESULT ReadNumber(const VARIANT& argument, double& value) {
+  Converted converted;
+  if (HRESULT hr = Convert(argument, VT_R8, converted); FAILED(hr)) return hr;
+  value = converted.value.dblVal;
+  return S_OK;
+}
+
 HRESULT ReadText(const VARIANT& argument, std::u16string& value) {
   Converted converted;
   if (HRESULT hr = Convert(argument, VT_BSTR, converted); FAILED(hr)) return hr;

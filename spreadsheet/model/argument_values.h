@@ -23,6 +23,7 @@ bool IsText(const VARIANT& argument);
 // DISP_E_OVERFLOW when the number does not fit.
 HRESULT ReadInteger(const VARIANT& argument, int32_t& value);
 HRESULT ReadBoolean(const VARIANT& argument, bool& value);
+HRESULT ReadNumber(const VARIANT& argument, double& value);
 HRESULT ReadText(const VARIANT& argument, std::u16string& value);
 // What a cell keeps of the value it is given: numbers as numbers, texts as
 // texts, booleans as booleans; VT_EMPTY and VT_NULL clear the cell.

@@ -70,6 +70,21 @@ HRESULT MemberCall::ReadValueBoolean(bool& value) {
   return FAILED(hr) ? Blame(0, hr) : S_OK;
 }
 
+HRESULT MemberCall::ReadValueInteger(int32_t& value) {
+  HRESULT hr = model::ReadInteger(Value(), value);
+  return FAILED(hr) ? Blame(0, hr) : S_OK;
+}
+
+HRESULT MemberCall::ReadValueNumber(double& value) {
+  HRESULT hr = model::ReadNumber(Value(), value);
+  return FAILED(hr) ? Blame(0, hr) : S_OK;
+}
+
+HRESULT MemberCall::ReadValueText(std::u16string& value) {
+  HRESULT hr = model::ReadText(Value(), value);
+  return FAILED(hr) ? Blame(0, hr) : S_OK;
+}
+
 HRESULT MemberCall::ReadValueCell(xls::CellValue& value) {
   HRESULT hr = model::ReadCellValue(Value(), value);
   return FAILED(hr) ? Blame(0, hr) : S_OK;
@@ -136,6 +151,11 @@ HRESULT MemberCall::ReturnBoolean(bool value) {
   if (result_ == nullptr) return S_OK;
   SetResult(result_, VT_BOOL);
   result_->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT MemberCall::ReturnNull() {
+  if (result_ != nullptr) SetResult(result_, VT_NULL);
   return S_OK;
 }
 

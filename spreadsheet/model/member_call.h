@@ -53,6 +53,9 @@ class MemberCall {
   // gives the 0-based position.
   HRESULT ReadItem(unsigned k, const std::vector<std::u16string>& names, std::size_t& position);
   HRESULT ReadValueBoolean(bool& value);
+  HRESULT ReadValueInteger(int32_t& value);
+  HRESULT ReadValueNumber(double& value);
+  HRESULT ReadValueText(std::u16string& value);
   HRESULT ReadValueCell(xls::CellValue& value);
 
   HRESULT Blame(std::optional<UINT> slot, HRESULT error) {
@@ -77,6 +80,8 @@ class MemberCall {
   HRESULT ReturnText(std::u16string_view value);
   HRESULT ReturnBoolean(bool value);
   HRESULT ReturnCell(const xls::CellValue& value);
+  // Null: what a property gives over cells that differ in it.
+  HRESULT ReturnNull();
   // Hands over what `value` holds.
   HRESULT ReturnVariant(VARIANT value);
   // Null when the client asked for no result.

@@ -6,6 +6,7 @@
 #include "argument_values.h"
 #include "cell_block.h"
 #include "enumerator_object.h"
+#include "range_format_properties.h"
 
 namespace model {
 namespace {
@@ -45,6 +46,26 @@ constexpr Member<RangeObject> kTable[] = {
     {{"Resize", dispid::kResize, kGet, kResizeParameters, VT_DISPATCH}, &RangeObject::GetResize},
     {{"Range", dispid::kRange, kGet, kRangeParameters, VT_DISPATCH}, &RangeObject::GetRange},
     {{"Address", dispid::kAddress, kGet, kAddressParameters, VT_BSTR}, &RangeObject::GetAddress},
+    {{"Font", dispid::kFont, kGet, {}, VT_DISPATCH}, &RangeObject::GetFont},
+    {{"Interior", dispid::kInterior, kGet, {}, VT_DISPATCH}, &RangeObject::GetInterior},
+    {{"Borders", dispid::kBorders, kGet, {}, VT_DISPATCH}, &RangeObject::GetBorders},
+    {{"HorizontalAlignment", dispid::kHorizontalAlignment, kGet, {}, VT_VARIANT},
+     &RangeObject::GetFormat<kHorizontalAlignmentProperty>},
+    {{"HorizontalAlignment", dispid::kHorizontalAlignment, kPut, {}, VT_VARIANT},
+     &RangeObject::PutFormat<kHorizontalAlignmentProperty>},
+    {{"VerticalAlignment", dispid::kVerticalAlignment, kGet, {}, VT_VARIANT},
+     &RangeObject::GetFormat<kVerticalAlignmentProperty>},
+    {{"VerticalAlignment", dispid::kVerticalAlignment, kPut, {}, VT_VARIANT},
+     &RangeObject::PutFormat<kVerticalAlignmentProperty>},
+    {{"WrapText", dispid::kWrapText, kGet, {}, VT_VARIANT}, &RangeObject::GetFormat<kWrapTextProperty>},
+    {{"WrapText", dispid::kWrapText, kPut, {}, VT_VARIANT}, &RangeObject::PutFormat<kWrapTextProperty>},
+    {{"Orientation", dispid::kOrientation, kGet, {}, VT_VARIANT}, &RangeObject::GetFormat<kOrientationProperty>},
+    {{"Orientation", dispid::kOrientation, kPut, {}, VT_VARIANT}, &RangeObject::PutFormat<kOrientationProperty>},
+    {{"NumberFormat", dispid::kNumberFormat, kGet, {}, VT_VARIANT}, &RangeObject::GetFormat<kNumberFormatProperty>},
+    {{"NumberFormat", dispid::kNumberFormat, kPut, {}, VT_VARIANT}, &RangeObject::PutFormat<kNumberFormatProperty>},
+    {{"Clear", dispid::kClear, kMethod, {}, VT_VARIANT}, &RangeObject::Clear},
+    {{"ClearContents", dispid::kClearContents, kMethod, {}, VT_VARIANT}, &RangeObject::ClearContents},
+    {{"ClearFormats", dispid::kClearFormats, kMethod, {}, VT_VARIANT}, &RangeObject::ClearFormats},
 };
 
 }  // namespace

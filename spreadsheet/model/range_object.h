@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dispatch_object.h"
+#include "format_property.h"
 #include "cell_area.h"
 #include "document_ref.h"
 
@@ -47,6 +48,28 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT GetResize(MemberCall& call);
   HRESULT GetRange(MemberCall& call);
   HRESULT GetAddress(MemberCall& call);
+
+  // Formats (range_formatting.cpp).
+  HRESULT GetFont(MemberCall& call);
+  HRESULT GetInterior(MemberCall& call);
+  HRESULT GetBorders(MemberCall& call);
+  template <const FormatProperty<xls::CellFormat>& property>
+  HRESULT GetFormat(MemberCall& call) {
+    auto sheet = sheet_.Lock();
+    if (!sheet) return call.Raise(kClosedDocument);
+    return GetFormatProperty<xls::CellFormat>(call, FormatTarget(sheet, area_), property,
+                                              [](const xls::CellFormat& format) -> const xls::CellFormat& { return format; });
+  }
+  template <const FormatProperty<xls::CellFormat>& property>
+  HRESULT PutFormat(MemberCall& call) {
+    auto sheet = sheet_.Lock();
+    if (!sheet) return call.Raise(kClosedDocument);
+    return PutFormatProperty<xls::CellFormat>(call, FormatTarget(sheet, area_), property, u"Range",
+                                              [](xls::CellFormat& format) -> xls::CellFormat& { return format; });
+  }
+  HRESULT Clear(MemberCall& call);
+  HRESULT ClearContents(MemberCall& call);
+  HRESULT ClearFormats(MemberCall& call);
 
   const CellArea& Area() const { return area_; }
 

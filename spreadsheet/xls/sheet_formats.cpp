@@ -6,7 +6,6 @@ SheetFormats::SheetFormats() : table_(1) { indexes_.emplace(table_.front(), 0); 
 
 std::optional<std::uint16_t> SheetFormats::Intern(const CellFormat& format) {
   if (auto found = indexes_.find(format); found != indexes_.end()) return found->second;
-  if (table_.size() == kMaxFormats) DropUnused();
   if (table_.size() == kMaxFormats) return std::nullopt;
   auto index = static_cast<std::uint16_t>(table_.size());
   table_.push_back(format);
@@ -22,7 +21,6 @@ void SheetFormats::Assign(CellRef at, std::uint16_t index) {
   row[at.column] = index;
 }
 
-// Keeps the default and every format some cell has, in their order.
 void SheetFormats::DropUnused() {
   std::vector<std::uint16_t> renumbered(table_.size(), 0);
   renumbered[0] = 1;

@@ -34,7 +34,7 @@ TEST(SheetFormats, EqualFormatsShareOneIndexAndCellsStartWithTheDefault) {
   EXPECT_TRUE(formats.Row(71).empty());
 }
 
-TEST(SheetFormats, AFullTableDropsTheFormatsNoCellHas) {
+TEST(SheetFormats, DroppingTheFormatsNoCellHasMakesRoom) {
   SheetFormats formats;
   std::vector<std::uint16_t> indexes = {0};
   for (int i = 1; i < static_cast<int>(SheetFormats::kMaxFormats); ++i) indexes.push_back(formats.Intern(Numbered(i)).value());
@@ -43,6 +43,8 @@ TEST(SheetFormats, AFullTableDropsTheFormatsNoCellHas) {
   for (std::uint16_t i = 1; i < indexes.size(); ++i) formats.Assign({i, 1}, indexes[i]);
   for (std::uint16_t i = 1; i < 2000; ++i) formats.Assign({i, 1}, 0);
 
+  EXPECT_EQ(formats.Intern(Numbered(9999)), std::nullopt) << "full";
+  formats.DropUnused();
   std::optional<std::uint16_t> fresh = formats.Intern(Numbered(9999));
   ASSERT_TRUE(fresh.has_value());
   EXPECT_EQ(formats.size(), SheetFormats::kMaxFormats - 1999 + 1);
@@ -59,6 +61,7 @@ TEST(SheetFormats, ATableFullOfFormatsInUseTakesNoMore) {
   for (int i = 1; i < static_cast<int>(SheetFormats::kMaxFormats); ++i) {
     formats.Assign({static_cast<std::uint16_t>(i), 0}, formats.Intern(Numbered(i)).value());
   }
+  formats.DropUnused();
   EXPECT_EQ(formats.Intern(Numbered(9999)), std::nullopt);
   EXPECT_EQ(formats.size(), SheetFormats::kMaxFormats);
   EXPECT_EQ(formats.Intern(Numbered(17)), formats.IndexAt({17, 0})) << "a known format still has its index";

@@ -25,9 +25,10 @@ class SheetFormats {
   const CellFormat& operator[](std::uint16_t index) const { return table_[index]; }
   std::size_t size() const { return table_.size(); }
 
-  // The index of `format`, added on first sight. When the table is full, formats no cell has
-  // any more are dropped first (renumbering the rest); nothing, when it is still full.
+  // The index of `format`, added on first sight; nothing when the table is full.
   std::optional<std::uint16_t> Intern(const CellFormat& format);
+  // Drops the formats no cell has any more, renumbering the rest in their order.
+  void DropUnused();
 
   std::uint16_t IndexAt(CellRef at) const {
     if (at.row >= rows_.size()) return 0;
@@ -45,8 +46,6 @@ class SheetFormats {
   }
 
  private:
-  void DropUnused();
-
   std::vector<CellFormat> table_;
   std::map<CellFormat, std::uint16_t> indexes_;
   std::vector<std::vector<std::uint16_t>> rows_;
