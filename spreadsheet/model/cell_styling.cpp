@@ -53,8 +53,13 @@ bool ChangeFormats(xls::SheetFormats& formats, const CellArea& area, const Forma
     if (!interned) return false;
     after[index] = *interned;
   }
+  // Cells with the default that keep it need no visit: only the formatted part of the sheet.
+  bool defaultStays = after[0] == 0;
   for (int32_t row = area.firstRow - 1; row < area.LastRow(); ++row) {
-    for (int32_t column = area.firstColumn - 1; column < area.LastColumn(); ++column) {
+    if (defaultStays && static_cast<std::size_t>(row) >= formats.RowsInUse()) break;
+    int32_t end = area.LastColumn();
+    if (defaultStays) end = std::min<int32_t>(end, static_cast<int32_t>(formats.Row(static_cast<std::uint16_t>(row)).size()));
+    for (int32_t column = area.firstColumn - 1; column < end; ++column) {
       xls::CellRef at{static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)};
       formats.Assign(at, after[formats.IndexAt(at)]);
     }
@@ -74,7 +79,7 @@ HRESULT FormatTarget::Read(MemberCall& call, const std::vector<AreaReading>& rea
       common = std::move(value);
     }
   }
-  if (!common) common = readings.front().read(xls::CellFormat{});
+  if (!common) common = readings.front().read(xls::kDefaultCellFormat);
   return std::visit(
       [&](const auto& value) -> HRESULT {
         using T = std::decay_t<decltype(value)>;

@@ -84,7 +84,7 @@ void EraseValues(xls::SheetData& sheet, const CellArea& area) {
 }
 
 void EraseFormats(xls::SheetData& sheet, const CellArea& area) {
-  ChangeFormats(sheet.formats, area, [](xls::CellFormat& format) { format = xls::CellFormat{}; });
+  ChangeFormats(sheet.formats, area, [](xls::CellFormat& format) { format = xls::kDefaultCellFormat; });
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "xls/palette.h"
+
 namespace xls {
 
 std::size_t BeginRecord(ByteBuffer& out, RecordType type) {
@@ -100,68 +102,160 @@ void WriteWindow1(ByteBuffer& out) {
   EndRecord(out, start);
 }
 
-// FONT: height 200 twips (10 pt), no attributes, automatic colour, normal weight 400,
-// no escapement, no underline, family and character set 0, name "Arial".
-void WriteFont(ByteBuffer& out) {
-  static constexpr std::u16string_view kName = u"Arial";
+namespace {
+
+// A colour as the file holds it: an entry of the palette (8 to 63), or `automatic`.
+std::uint16_t ColorNumber(Rgb color, std::uint16_t automatic) {
+  return color == kAutomaticColor ? automatic : static_cast<std::uint16_t>(8 + NearestPaletteEntry(color));
+}
+
+constexpr std::uint16_t kAutomaticFontColor = 0x7FFF;
+constexpr std::uint16_t kSystemText = 64;        // the window's text colour: automatic lines and patterns
+constexpr std::uint16_t kSystemBackground = 65;  // the window's background: an automatic cell colour
+
+std::uint8_t UnderlineNumber(Underline underline) {
+  switch (underline) {
+    case Underline::kNone: return 0;
+    case Underline::kSingle: return 1;
+    case Underline::kDouble: return 2;
+    case Underline::kSingleAccounting: return 0x21;
+    case Underline::kDoubleAccounting: break;
+  }
+  return 0x22;
+}
+
+}  // namespace
+
+// FONT: height in twips, attributes (italic), colour, weight (400 normal, 700 bold), no
+// escapement, underline, family and character set 0, reserved, name (ShortXLUnicodeString).
+void WriteFont(ByteBuffer& out, const FontFormat& font) {
+  bool wide = NeedsWideUnits(font.name);
   std::size_t start = BeginRecord(out, RecordType::kFont);
-  out.U16(200);
+  out.U16(font.height);
+  out.U16(font.italic ? 0x0002 : 0);
+  out.U16(ColorNumber(font.color, kAutomaticFontColor));
+  out.U16(font.bold ? 700 : 400);
   out.U16(0);
-  out.U16(0x7FFF);
-  out.U16(400);
-  out.U16(0);
+  out.U8(UnderlineNumber(font.underline));
   out.U8(0);
   out.U8(0);
   out.U8(0);
-  out.U8(0);
-  out.U8(static_cast<std::uint8_t>(kName.size()));
-  out.U8(0);
-  WriteUnits(out, kName, false);
+  out.U8(static_cast<std::uint8_t>(font.name.size()));
+  out.U8(wide ? 1 : 0);
+  WriteUnits(out, font.name, wide);
   EndRecord(out, start);
 }
 
-// XF: font 0, number format 0 (General), locked, style or cell (parent style 0), bottom aligned,
-// no rotation or indent, no borders, pattern colours 64/65 (system foreground/background).
-void WriteXf(ByteBuffer& out, bool style) {
+namespace {
+
+struct BuiltInFormat {
+  std::uint16_t number;
+  std::u16string_view code;
+};
+// The eight currency and accounting number formats every workbook carries, by their built-in
+// numbers, in the United States spelling.
+constexpr BuiltInFormat kBuiltInFormats[] = {
+    {5, u"\"$\"#,##0_);\\(\"$\"#,##0\\)"},
+    {6, u"\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
+    {7, u"\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
+    {8, u"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
+    {42, u"_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)"},
+    {41, u"_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)"},
+    {44, u"_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"},
+    {43, u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
+};
+
+}  // namespace
+
+// FORMAT: the number format's number and its code (XLUnicodeString).
+void WriteFormat(ByteBuffer& out, std::uint16_t number, std::u16string_view code) {
+  bool wide = NeedsWideUnits(code);
+  std::size_t start = BeginRecord(out, RecordType::kFormat);
+  out.U16(number);
+  out.U16(static_cast<std::uint16_t>(code.size()));
+  out.U8(wide ? 1 : 0);
+  WriteUnits(out, code, wide);
+  EndRecord(out, start);
+}
+
+void WriteBuiltInFormats(ByteBuffer& out) {
+  for (const BuiltInFormat& format : kBuiltInFormats) WriteFormat(out, format.number, format.code);
+}
+
+std::optional<std::uint16_t> BuiltInFormatNumber(std::u16string_view code) {
+  if (code == u"General") return 0;
+  for (const BuiltInFormat& format : kBuiltInFormats) {
+    if (format.code == code) return format.number;
+  }
+  return std::nullopt;
+}
+
+// XF of a style: font 0, General, locked, a style (no parent), bottom aligned, no rotation,
+// indent, borders or fill; pattern colours 64 and 65.
+void WriteStyleXf(ByteBuffer& out) {
   std::size_t start = BeginRecord(out, RecordType::kXF);
   out.U16(0);
   out.U16(0);
-  out.U16(style ? 0xFFF5 : 0x0001);
+  out.U16(0xFFF5);
   out.U8(0x20);
   out.U8(0);
   out.U8(0);
   out.U8(0);
   out.U32(0);
   out.U32(0);
-  out.U16(64 | (65 << 7));
+  out.U16(kSystemText | kSystemBackground << 7);
   EndRecord(out, start);
 }
 
-// FORMAT: the eight currency and accounting number formats every workbook carries, by their
-// built-in numbers, in the United States spelling.
-void WriteBuiltInFormats(ByteBuffer& out) {
-  struct BuiltIn {
-    std::uint16_t number;
-    std::u16string_view code;
-  };
-  static constexpr BuiltIn kFormats[] = {
-      {5, u"\"$\"#,##0_);\\(\"$\"#,##0\\)"},
-      {6, u"\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
-      {7, u"\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
-      {8, u"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
-      {42, u"_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)"},
-      {41, u"_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)"},
-      {44, u"_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"},
-      {43, u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
-  };
-  for (const BuiltIn& format : kFormats) {
-    std::size_t start = BeginRecord(out, RecordType::kFormat);
-    out.U16(format.number);
-    out.U16(static_cast<std::uint16_t>(format.code.size()));
-    out.U8(0);
-    WriteUnits(out, format.code, false);
-    EndRecord(out, start);
-  }
+namespace {
+
+// The fill's pattern and its two colours as the file orders them: a solid fill is all
+// foreground, a pattern draws its foreground over the cell's colour behind it.
+struct FillNumbers {
+  std::uint32_t pattern;
+  std::uint16_t foreground, background;
+};
+FillNumbers FillNumbersOf(const FillFormat& fill) {
+  if (fill.pattern == FillPattern::kNone) return {0, kSystemText, kSystemBackground};
+  if (fill.pattern == FillPattern::kSolid) return {1, ColorNumber(fill.color, kSystemText), kSystemBackground};
+  return {static_cast<std::uint32_t>(fill.pattern), ColorNumber(fill.pattern_color, kSystemText),
+          ColorNumber(fill.color, kSystemBackground)};
+}
+
+std::uint32_t LineNumber(const BorderFormat& border) { return static_cast<std::uint32_t>(border.line); }
+std::uint32_t LineColorNumber(const BorderFormat& border) {
+  return border.line == BorderLine::kNone ? 0 : ColorNumber(border.color, kSystemText);
+}
+
+}  // namespace
+
+// XF of cells: font, number format, locked with the Normal style as parent; horizontal
+// alignment, wrapping and vertical alignment, rotation, no indent; which attributes differ
+// from the style's; the four borders' lines and colours, no diagonal; the fill.
+void WriteCellXf(ByteBuffer& out, std::uint16_t font, std::uint16_t number_format, const CellFormat& format) {
+  const CellFormat normal;
+  bool aligned = format.horizontal != normal.horizontal || format.vertical != normal.vertical ||
+                 format.wrap != normal.wrap || format.rotation != normal.rotation;
+  bool bordered = format.left != normal.left || format.right != normal.right || format.top != normal.top ||
+                  format.bottom != normal.bottom;
+  unsigned differs = (format.number_format != normal.number_format ? 0x04u : 0u) |
+                     (format.font != normal.font ? 0x08u : 0u) | (aligned ? 0x10u : 0u) | (bordered ? 0x20u : 0u) |
+                     (format.fill != normal.fill ? 0x40u : 0u);
+  FillNumbers fill = FillNumbersOf(format.fill);
+  std::size_t start = BeginRecord(out, RecordType::kXF);
+  out.U16(font);
+  out.U16(number_format);
+  out.U16(0x0001);
+  out.U8(static_cast<std::uint8_t>(static_cast<unsigned>(format.horizontal) | (format.wrap ? 0x08u : 0u) |
+                                   static_cast<unsigned>(format.vertical) << 4));
+  out.U8(format.rotation);
+  out.U8(0);
+  out.U8(static_cast<std::uint8_t>(differs));
+  out.U32(LineNumber(format.left) | LineNumber(format.right) << 4 | LineNumber(format.top) << 8 |
+          LineNumber(format.bottom) << 12 | LineColorNumber(format.left) << 16 | LineColorNumber(format.right) << 23);
+  out.U32(LineColorNumber(format.top) | LineColorNumber(format.bottom) << 7 | fill.pattern << 26);
+  out.U16(static_cast<std::uint16_t>(fill.foreground | fill.background << 7));
+  EndRecord(out, start);
 }
 
 // STYLE: built-in style (bit 15) on XF 0, style "Normal" (0), outline level 0xFF.
@@ -297,33 +391,42 @@ void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std
 }
 
 // NUMBER: row, column, XF, IEEE 754 double (never -0 or a denormal).
-void WriteNumber(ByteBuffer& out, CellRef at, double value) {
+void WriteNumber(ByteBuffer& out, CellRef at, std::uint16_t xf, double value) {
   std::size_t start = BeginRecord(out, RecordType::kNumber);
   out.U16(at.row);
   out.U16(at.column);
-  out.U16(kCellXf);
+  out.U16(xf);
   out.F64(StorableNumber(value));
   EndRecord(out, start);
 }
 
 // LABELSST: row, column, XF, index into the shared string table.
-void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint32_t string_index) {
+void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint32_t string_index) {
   std::size_t start = BeginRecord(out, RecordType::kLabelSst);
   out.U16(at.row);
   out.U16(at.column);
-  out.U16(kCellXf);
+  out.U16(xf);
   out.U32(string_index);
   EndRecord(out, start);
 }
 
 // BOOLERR: row, column, XF, value 0 or 1, fError 0 (a boolean, not an error code).
-void WriteBoolErr(ByteBuffer& out, CellRef at, bool value) {
+void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, bool value) {
   std::size_t start = BeginRecord(out, RecordType::kBoolErr);
   out.U16(at.row);
   out.U16(at.column);
-  out.U16(kCellXf);
+  out.U16(xf);
   out.U8(value ? 1 : 0);
   out.U8(0);
+  EndRecord(out, start);
+}
+
+// BLANK: row, column, XF: a cell with a format and no value.
+void WriteBlank(ByteBuffer& out, CellRef at, std::uint16_t xf) {
+  std::size_t start = BeginRecord(out, RecordType::kBlank);
+  out.U16(at.row);
+  out.U16(at.column);
+  out.U16(xf);
   EndRecord(out, start);
 }
 

@@ -3,17 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "byte_buffer.h"
 #include "record_types.h"
+#include "xls/cell_format.h"
 #include "xls/workbook_data.h"
 
 namespace xls {
 
 inline constexpr std::size_t kMaxRecordData = 8224;  // bytes of data after a record's 4-byte header
 inline constexpr std::uint16_t kCellXf = 15;         // the default cell format, after the 15 style formats
+inline constexpr std::uint16_t kFirstCustomFormat = 164;  // number formats below are built in
 
 // Starts a record of `type` and returns where it starts; EndRecord fills in its length.
 std::size_t BeginRecord(ByteBuffer& out, RecordType type);
@@ -37,9 +40,15 @@ void WriteInterfaceEnd(ByteBuffer& out);
 void WriteWriteAccess(ByteBuffer& out, std::u16string_view user_name);
 void WriteRrTabId(ByteBuffer& out, std::size_t sheet_count);
 void WriteWindow1(ByteBuffer& out);
-void WriteFont(ByteBuffer& out);
+void WriteFont(ByteBuffer& out, const FontFormat& font);
 void WriteBuiltInFormats(ByteBuffer& out);
-void WriteXf(ByteBuffer& out, bool style);
+// The built-in number of `code` among those WriteBuiltInFormats writes, or General's 0; none
+// for a code that needs a FORMAT of its own.
+std::optional<std::uint16_t> BuiltInFormatNumber(std::u16string_view code);
+void WriteFormat(ByteBuffer& out, std::uint16_t number, std::u16string_view code);
+void WriteStyleXf(ByteBuffer& out);
+// A cell XF: `font` and `number_format` are the numbers of its FONT and FORMAT.
+void WriteCellXf(ByteBuffer& out, std::uint16_t font, std::uint16_t number_format, const CellFormat& format);
 void WriteNormalStyle(ByteBuffer& out);
 // Returns where the sheet's stream offset goes, to be patched once it is known.
 std::size_t WriteBoundSheet(ByteBuffer& out, std::u16string_view name);
@@ -55,9 +64,11 @@ void WriteSetup(ByteBuffer& out);
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last);
 void WriteEmptyDimensions(ByteBuffer& out);
 void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column);
-void WriteNumber(ByteBuffer& out, CellRef at, double value);
-void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint32_t string_index);
-void WriteBoolErr(ByteBuffer& out, CellRef at, bool value);
+// Cell records: `xf` is the number of the cell's XF.
+void WriteNumber(ByteBuffer& out, CellRef at, std::uint16_t xf, double value);
+void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint32_t string_index);
+void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, bool value);
+void WriteBlank(ByteBuffer& out, CellRef at, std::uint16_t xf);
 // `first_row_back`: bytes from this record back to the block's first Row record; `cell_steps`:
 // per row, the step to its first cell (see the record's comment).
 void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const std::uint16_t> cell_steps);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "biff_records.h"
+#include "cell_styles.h"
 #include "cell_name.h"
 #include "shared_strings.h"
 #include "sheet_names.h"
@@ -13,8 +14,6 @@
 namespace xls {
 namespace {
 
-constexpr int kStyleXfCount = 15;
-constexpr int kFontCount = 4;  // readers expect indexes 0 to 3; index 4 does not exist in BIFF
 
 std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_index) {
   std::string place = "sheet " + std::to_string(sheet_index + 1) + ", cell " + CellName(at) + ": ";
@@ -26,28 +25,38 @@ std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_
 
 using CellIterator = std::map<CellRef, CellValue>::const_iterator;
 
-// One row that holds cells: its cells and the columns they span.
+// One row that holds cells: its cells with values, the formats of its cells, and the columns
+// that either spans.
 struct RowSpan {
   std::uint16_t row;
   CellIterator first, last;  // last is past the end
+  std::span<const std::uint16_t> formats;
   std::uint8_t first_column, last_column;
 };
 
 // Writes the cell's record; false, with nothing written, for a value the format cannot hold.
-bool WriteCell(ByteBuffer& out, CellRef at, const CellValue& value, SharedStrings& strings) {
+bool WriteCell(ByteBuffer& out, CellRef at, std::uint16_t xf, const CellValue& value, SharedStrings& strings) {
   if (const auto* number = std::get_if<double>(&value)) {
     if (!std::isfinite(*number)) return false;
-    WriteNumber(out, at, *number);
+    WriteNumber(out, at, xf, *number);
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
     if (text->size() > kMaxTextUnits) return false;
-    WriteLabelSst(out, at, strings.Add(*text));
+    WriteLabelSst(out, at, xf, strings.Add(*text));
   } else if (const auto* boolean = std::get_if<bool>(&value)) {
-    WriteBoolErr(out, at, *boolean);
+    WriteBoolErr(out, at, xf, *boolean);
+  } else {
+    WriteBlank(out, at, xf);
   }
   return true;
 }
 
-std::size_t BlockOf(std::uint16_t row) { return row / kRowsPerBlock; }
+bool HasValue(CellIterator cell) { return !std::holds_alternative<std::monostate>(cell->second); }
+
+// The row's formats up to its last cell with one other than the default.
+std::span<const std::uint16_t> FormattedPart(std::span<const std::uint16_t> formats) {
+  while (!formats.empty() && formats.back() == 0) formats = formats.first(formats.size() - 1);
+  return formats;
+}
 
 // At least the bytes the sheets' cell tables take, known without looking at the cells, so that
 // their buffer never grows and its copy never doubles the memory: per cell at most a NUMBER (18
@@ -57,6 +66,9 @@ std::size_t BodiesSizeBound(const WorkbookView& workbook) {
   std::size_t bound = 0;
   for (const SheetData* sheet : workbook.sheets) {
     std::size_t cells = sheet->cells.size();
+    for (std::size_t row = 0; row < sheet->formats.RowsInUse(); ++row) {
+      cells += sheet->formats.Row(static_cast<std::uint16_t>(row)).size();
+    }
     bound += 18 * cells + (kRowRecordBytes + 2) * std::min<std::size_t>(cells, 65536) + 8 * kBlocks + 64;
   }
   return bound;
@@ -72,25 +84,43 @@ struct CellTableSummary {
 // one pass over the cells, then its head (BOF to DIMENSIONS), which needs what the pass found.
 class SheetWriter {
  public:
-  explicit SheetWriter(SharedStrings& strings) : strings_(strings) {}
+  SheetWriter(SharedStrings& strings, CellStyles& styles) : strings_(strings), styles_(styles) {}
 
   // Appends the body to `out`; an error names a cell the format cannot hold.
   std::optional<std::string> WriteBody(ByteBuffer& out, const SheetData& sheet, std::size_t sheet_index, bool selected) {
+    SheetXfs xfs(sheet.formats, styles_);
     RowSpan rows[kRowsPerBlock];
-    for (CellIterator it = sheet.cells.begin(); it != sheet.cells.end();) {
+    CellIterator it = sheet.cells.begin();
+    for (std::size_t block = 0; block < 65536 / kRowsPerBlock; ++block) {
       // The rows of one block first, for their ROW records; then their cells, still in cache.
       std::size_t count = 0;
-      std::size_t block = BlockOf(it->first.row);
-      for (; it != sheet.cells.end() && BlockOf(it->first.row) == block; ++it) {
-        if (std::holds_alternative<std::monostate>(it->second)) continue;
-        if (count == 0 || rows[count - 1].row != it->first.row) {
-          rows[count++] = {it->first.row, it, it, it->first.column, it->first.column};
+      for (std::size_t r = block * kRowsPerBlock; r < (block + 1) * kRowsPerBlock; ++r) {
+        auto row = static_cast<std::uint16_t>(r);
+        while (it != sheet.cells.end() && it->first.row == row && !HasValue(it)) ++it;
+        CellIterator first = it;
+        for (; it != sheet.cells.end() && it->first.row == row; ++it) {}
+        std::span<const std::uint16_t> formats = FormattedPart(sheet.formats.Row(row));
+        CellIterator last = first;
+        for (CellIterator cell = first; cell != it; ++cell) {
+          if (HasValue(cell)) last = std::next(cell);
         }
-        rows[count - 1].last = std::next(it);
-        rows[count - 1].last_column = it->first.column;
+        bool has_values = first != last;
+        if (!has_values && formats.empty()) continue;
+        std::size_t first_column = has_values ? first->first.column : 255;
+        std::size_t last_column = has_values ? std::prev(last)->first.column : 0;
+        for (std::size_t column = 0; column < formats.size(); ++column) {
+          if (formats[column] == 0) continue;
+          first_column = std::min(first_column, column);
+          last_column = std::max(last_column, column);
+        }
+        rows[count++] = {row, first, last, formats, static_cast<std::uint8_t>(first_column),
+                         static_cast<std::uint8_t>(last_column)};
       }
-      if (count == 0) continue;
-      if (auto violation = WriteBlock(out, std::span(rows, count), sheet_index)) return violation;
+      if (count == 0) {
+        if (it == sheet.cells.end() && (block + 1) * kRowsPerBlock >= sheet.formats.RowsInUse()) break;
+        continue;
+      }
+      if (auto violation = WriteBlock(out, std::span(rows, count), sheet_index, xfs)) return violation;
     }
     WriteWindow2(out, selected);
     WriteEof(out);
@@ -157,7 +187,8 @@ class SheetWriter {
   }
 
   // Up to 32 rows: their ROW records, their cells, and the DBCELL that finds them.
-  std::optional<std::string> WriteBlock(ByteBuffer& out, std::span<const RowSpan> rows, std::size_t sheet_index) {
+  std::optional<std::string> WriteBlock(ByteBuffer& out, std::span<const RowSpan> rows, std::size_t sheet_index,
+                                        SheetXfs& xfs) {
     std::size_t first_row_at = out.size();
     for (const RowSpan& row : rows) WriteRow(out, row.row, row.first_column, row.last_column);
     std::uint16_t steps[kRowsPerBlock];
@@ -165,13 +196,30 @@ class SheetWriter {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       steps[i] = static_cast<std::uint16_t>(out.size() - previous);
       previous = out.size();
-      for (CellIterator it = rows[i].first; it != rows[i].last; ++it) {
-        if (!WriteCell(out, it->first, it->second, strings_)) return CellViolation(it->first, it->second, sheet_index);
-      }
+      if (auto violation = WriteRowCells(out, rows[i], sheet_index, xfs)) return violation;
       Widen(rows[i]);
     }
     summary_.dbcells.push_back(out.size());
     WriteDbCell(out, static_cast<std::uint32_t>(out.size() - first_row_at), std::span(steps, rows.size()));
+    return std::nullopt;
+  }
+
+  // The row's cells in column order: each with a value, and each other one with a format.
+  std::optional<std::string> WriteRowCells(ByteBuffer& out, const RowSpan& row, std::size_t sheet_index,
+                                           SheetXfs& xfs) {
+    static const CellValue kNoValue;
+    CellIterator cell = row.first;
+    for (std::size_t column = row.first_column; column <= row.last_column; ++column) {
+      while (cell != row.last && !HasValue(cell)) ++cell;
+      CellRef at{row.row, static_cast<std::uint8_t>(column)};
+      bool has_value = cell != row.last && cell->first.column == column;
+      if (!has_value && (column >= row.formats.size() || row.formats[column] == 0)) continue;
+      std::optional<std::uint16_t> xf = xfs.XfAt(at);
+      if (!xf) return styles_.Refusal();
+      const CellValue& value = has_value ? cell->second : kNoValue;
+      if (!WriteCell(out, at, *xf, value, strings_)) return CellViolation(at, value, sheet_index);
+      if (has_value) ++cell;
+    }
     return std::nullopt;
   }
 
@@ -183,6 +231,7 @@ class SheetWriter {
   }
 
   SharedStrings& strings_;
+  CellStyles& styles_;
   CellTableSummary summary_;
 };
 
@@ -213,11 +262,12 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   // The sheets come first: the shared string table in the globals needs every text, and the
   // globals' length fixes where each sheet starts.
   SharedStrings strings;
+  CellStyles styles;
   stream.sheet_bodies.reserve(BodiesSizeBound(workbook));
   std::vector<std::size_t> index_positions(workbook.sheets.size());
   std::vector<std::size_t> body_starts, blocks;
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
-    SheetWriter writer(strings);
+    SheetWriter writer(strings, styles);
     body_starts.push_back(stream.sheet_bodies.size());
     if (auto violation = writer.WriteBody(stream.sheet_bodies, *workbook.sheets[i], i, i == 0)) return violation;
     stream.body_ends.push_back(stream.sheet_bodies.size());
@@ -247,10 +297,9 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   WriteShortRecord(out, RecordType::kCalcPrecision, 1);
   WriteShortRecord(out, RecordType::kRefreshAll, 0);
   WriteShortRecord(out, RecordType::kBookBool, 0);
-  for (int i = 0; i < kFontCount; ++i) WriteFont(out);
-  WriteBuiltInFormats(out);
-  for (int i = 0; i < kStyleXfCount; ++i) WriteXf(out, true);
-  WriteXf(out, false);
+  styles.WriteFonts(out);
+  styles.WriteFormats(out);
+  styles.WriteXfs(out);
   WriteNormalStyle(out);
   WriteShortRecord(out, RecordType::kUsesELFs, 0);
   std::vector<std::size_t> offset_fields;

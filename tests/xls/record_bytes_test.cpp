@@ -69,11 +69,43 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
        Rec("5c00", "0100 01 2d4e" + Spaces(112 - 5))},
       {"RRTabId of three sheets", [](ByteBuffer& out) { WriteRrTabId(out, 3); }, Rec("3d01", "0100 0200 0300")},
       {"Window1", WriteWindow1, Rec("3d00", "0000 0000 5c3a 2823 3800 0000 0000 0100 5802")},
-      {"Font", WriteFont, Rec("3100", "c800 0000 ff7f 9001 0000 00 00 00 00 05 00" + Ascii("Arial"))},
-      {"XF of a style", [](ByteBuffer& out) { WriteXf(out, true); },
-       Rec("e000", "0000 0000 f5ff 20 00 00 00 00000000 00000000 c020")},
-      {"XF of cells", [](ByteBuffer& out) { WriteXf(out, false); },
+      {"Font, the default", [](ByteBuffer& out) { WriteFont(out, FontFormat{}); },
+       Rec("3100", "c800 0000 ff7f 9001 0000 00 00 00 00 05 00" + Ascii("Arial"))},
+      {"Font, 14 points, bold, italic, double underline, red",
+       [](ByteBuffer& out) { WriteFont(out, {u"Courier", 280, true, true, Underline::kDouble, 255}); },
+       Rec("3100", "1801 0200 0a00 bc02 0000 02 00 00 00 07 00" + Ascii("Courier"))},
+      {"Font, 16-bit name, accounting underline",
+       [](ByteBuffer& out) { WriteFont(out, {u"\u5B8B", 200, false, false, Underline::kSingleAccounting}); },
+       Rec("3100", "c800 0000 ff7f 9001 0000 21 00 00 00 01 01 8b5b")},
+      {"XF of a style", WriteStyleXf, Rec("e000", "0000 0000 f5ff 20 00 00 00 00000000 00000000 c020")},
+      {"XF of cells, the default", [](ByteBuffer& out) { WriteCellXf(out, 0, 0, CellFormat{}); },
        Rec("e000", "0000 0000 0100 20 00 00 00 00000000 00000000 c020")},
+      {"XF of cells: centred, wrapped, top, 45 degrees, black thin left, automatic double bottom, yellow",
+       [](ByteBuffer& out) {
+         CellFormat format;
+         format.font.bold = true;
+         format.number_format = u"0.0%";
+         format.horizontal = HorizontalAlignment::kCenter;
+         format.wrap = true;
+         format.vertical = VerticalAlignment::kTop;
+         format.rotation = 45;
+         format.left = {BorderLine::kThin, 0};
+         format.bottom = {BorderLine::kDouble, kAutomaticColor};
+         format.fill = {FillPattern::kSolid, 0x00FFFF};
+         WriteCellXf(out, 5, 164, format);
+       },
+       Rec("e000", "0500 a400 0100 0a 2d 00 7c 01600800 00200004 8d20")},
+      {"XF of cells: red dots on the automatic background",
+       [](ByteBuffer& out) {
+         CellFormat format;
+         format.fill = {FillPattern::kGray50, kAutomaticColor, 255};
+         WriteCellXf(out, 0, 0, format);
+       },
+       Rec("e000", "0000 0000 0100 20 00 00 40 00000000 00000008 8a20")},
+      {"Format of the workbook's own", [](ByteBuffer& out) { WriteFormat(out, 164, u"0.0%"); },
+       Rec("1e04", "a400 0400 00" + Ascii("0.0%"))},
+      {"Format, 16-bit code", [](ByteBuffer& out) { WriteFormat(out, 165, u"#,##0 \u20AC"); },
+       Rec("1e04", "a500 0700 01 2300 2c00 2300 2300 3000 2000 ac20")},
       {"Format, the built-in currency and accounting formats", WriteBuiltInFormats,
        Format("0500", R"("$"#,##0_);\("$"#,##0\))") + Format("0600", R"("$"#,##0_);[Red]\("$"#,##0\))") +
            Format("0700", R"("$"#,##0.00_);\("$"#,##0.00\))") +
@@ -100,13 +132,14 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
        Rec("0002", "01000000 28000000 0200 0500 0000")},
       {"Dimensions of an empty sheet", WriteEmptyDimensions, Rec("0002", "00000000 00000000 0000 0000 0000")},
       {"Row", [](ByteBuffer& out) { WriteRow(out, 5, 1, 3); }, Rec("0802", "0500 0100 0400 ff00 0000 0000 0001 0f00")},
-      {"Number", [](ByteBuffer& out) { WriteNumber(out, {2, 3}, 1.5); },
+      {"Number", [](ByteBuffer& out) { WriteNumber(out, {2, 3}, 15, 1.5); },
        Rec("0302", "0200 0300 0f00 000000000000f83f")},
-      {"Number -0", [](ByteBuffer& out) { WriteNumber(out, {0, 0}, -0.0); },
+      {"Number -0", [](ByteBuffer& out) { WriteNumber(out, {0, 0}, 15, -0.0); },
        Rec("0302", "0000 0000 0f00 0000000000000000")},
-      {"LabelSst in the last cell", [](ByteBuffer& out) { WriteLabelSst(out, {65535, 255}, 70000); },
-       Rec("fd00", "ffff ff00 0f00 70110100")},
-      {"BoolErr", [](ByteBuffer& out) { WriteBoolErr(out, {0, 0}, true); }, Rec("0502", "0000 0000 0f00 01 00")},
+      {"LabelSst in the last cell", [](ByteBuffer& out) { WriteLabelSst(out, {65535, 255}, 17, 70000); },
+       Rec("fd00", "ffff ff00 1100 70110100")},
+      {"BoolErr", [](ByteBuffer& out) { WriteBoolErr(out, {0, 0}, 15, true); }, Rec("0502", "0000 0000 0f00 01 00")},
+      {"Blank", [](ByteBuffer& out) { WriteBlank(out, {4, 2}, 16); }, Rec("0102", "0400 0200 1000")},
       {"DBCell", [](ByteBuffer& out) { WriteDbCell(out, 100, std::vector<std::uint16_t>{20, 14}); },
        Rec("d700", "64000000 1400 0e00")},
       {"Window2 of the selected sheet", [](ByteBuffer& out) { WriteWindow2(out, true); },

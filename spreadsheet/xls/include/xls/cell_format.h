@@ -108,4 +108,7 @@ struct CellFormat {
   friend auto operator<=>(const CellFormat&, const CellFormat&) = default;
 };
 
+// The format of every cell nobody formatted: the Normal style's.
+inline const CellFormat kDefaultCellFormat{};
+
 }  // namespace xls
