@@ -1,9 +1,11 @@
 #include "cell_block.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "argument_values.h"
+#include "celltext/number_format_kind.h"
 #include "member_call.h"
 
 namespace model {
@@ -34,10 +36,22 @@ void EraseArea(Cells& cells, const CellArea& area) {
   }
 }
 
-HRESULT SetElement(VARIANT& element, const xls::CellValue& value) {
+// The range of the dates a Date holds (years 100 to 9999) and of the amounts a Currency holds.
+constexpr double kFirstDate = -657434, kLastDate = 2958465.99999;
+constexpr double kMostCurrency = 922337203685477.0;
+
+HRESULT SetElement(VARIANT& element, const xls::CellValue& value, celltext::NumberKind kind) {
   if (const auto* number = std::get_if<double>(&value)) {
-    element.vt = VT_R8;
-    element.dblVal = *number;
+    if (kind == celltext::NumberKind::kDate && *number >= kFirstDate && *number <= kLastDate) {
+      element.vt = VT_DATE;
+      element.date = *number;
+    } else if (kind == celltext::NumberKind::kCurrency && std::fabs(*number) <= kMostCurrency) {
+      element.vt = VT_CY;
+      element.cyVal.int64 = std::llround(*number * 10000);
+    } else {
+      element.vt = VT_R8;
+      element.dblVal = *number;
+    }
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
     element.bstrVal = AllocText(*text);
     if (element.bstrVal == nullptr) return E_OUTOFMEMORY;
@@ -120,7 +134,12 @@ HRESULT ReadArray(SAFEARRAY* array, const CellArea& area, Extent extent, std::ve
 
 }  // namespace
 
-HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, VARIANT& result) {
+HRESULT SetCellVariant(VARIANT& element, const xls::CellValue& value, const xls::CellFormat& format, bool typed) {
+  VariantInit(&element);
+  return SetElement(element, value, typed ? celltext::NumberKindOf(format.number_format) : celltext::NumberKind::kPlain);
+}
+
+HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed, VARIANT& result) {
   SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(area.rows), 1}, {static_cast<ULONG>(area.columns), 1}};
   SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
   if (array == nullptr) return E_OUTOFMEMORY;
@@ -128,7 +147,12 @@ HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, VARIANT& re
   HRESULT failed = S_OK;
   ForEachCell(sheet.cells, area, [&](int32_t row, int32_t column, const xls::CellValue& value) {
     std::size_t at = static_cast<std::size_t>(column - area.firstColumn) * area.rows + (row - area.firstRow);
-    if (SUCCEEDED(failed)) failed = SetElement(elements[at], value);
+    celltext::NumberKind kind = celltext::NumberKind::kPlain;
+    if (typed && std::holds_alternative<double>(value)) {
+      xls::CellRef cell{static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)};
+      kind = celltext::NumberKindOf(sheet.formats.At(cell).number_format);
+    }
+    if (SUCCEEDED(failed)) failed = SetElement(elements[at], value, kind);
   });
   if (FAILED(failed)) {
     SafeArrayDestroy(array);

@@ -11,9 +11,13 @@
 
 namespace model {
 
+// How Value gives a cell (`typed`): a number under a date format as a Date, under a currency
+// format as a Currency, where they can hold it; Value2 gives every number as a Double.
+HRESULT SetCellVariant(VARIANT& element, const xls::CellValue& value, const xls::CellFormat& format, bool typed);
+
 // The block's values; VT_EMPTY for an empty cell. E_OUTOFMEMORY when the
 // array cannot be made.
-HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, VARIANT& result);
+HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed, VARIANT& result);
 
 // Writes `value` into the area: an array's element (r, c) goes to the
 // area's cell (r, c), a 1-D array is one row, an array of one row or one

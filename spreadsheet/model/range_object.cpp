@@ -32,7 +32,7 @@ constexpr Member<RangeObject> kTable[] = {
     {{"_Default", kDefaultMember, kGet, kDefaultParameters, VT_VARIANT}, &RangeObject::GetDefault},
     {{"_Default", kDefaultMember, kPut, kDefaultParameters, VT_VARIANT}, &RangeObject::PutDefault},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &RangeObject::NewEnum},
-    {{"Value2", dispid::kValue2, kGet, {}, VT_VARIANT}, &RangeObject::GetValue},
+    {{"Value2", dispid::kValue2, kGet, {}, VT_VARIANT}, &RangeObject::GetValue2},
     {{"Value2", dispid::kValue2, kPut, {}, VT_VARIANT}, &RangeObject::PutValue},
     {{"Count", dispid::kCount, kGet, {}, VT_I4}, &RangeObject::GetCount},
     {{"Row", dispid::kRow, kGet, {}, VT_I4}, &RangeObject::GetRow},
@@ -166,17 +166,24 @@ HRESULT RangeObject::PutValue(MemberCall& call) {
   return WriteValue(call);
 }
 
-HRESULT RangeObject::ReadValue(MemberCall& call) {
+HRESULT RangeObject::GetValue2(MemberCall& call) { return ReadValue(call, false); }
+
+HRESULT RangeObject::ReadValue(MemberCall& call, bool typed) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
-  if (!area_.IsOneCell()) {
-    if (call.Result() == nullptr) return S_OK;
-    VARIANT block;
-    if (FAILED(ReadBlock(sheet->data, area_, block))) return call.Raise(u"Not enough memory for the values.", E_OUTOFMEMORY);
-    return call.ReturnVariant(block);
+  if (call.Result() == nullptr) return S_OK;
+  VARIANT value;
+  HRESULT hr = S_OK;
+  if (area_.IsOneCell()) {
+    xls::CellRef at = RefOf(area_.firstRow, area_.firstColumn);
+    auto found = sheet->data.cells.find(at);
+    hr = SetCellVariant(value, found != sheet->data.cells.end() ? found->second : xls::CellValue(),
+                        sheet->data.formats.At(at), typed);
+  } else {
+    hr = ReadBlock(sheet->data, area_, typed, value);
   }
-  auto found = sheet->data.cells.find(RefOf(area_.firstRow, area_.firstColumn));
-  return call.ReturnCell(found != sheet->data.cells.end() ? found->second : xls::CellValue());
+  if (FAILED(hr)) return call.Raise(u"Not enough memory for the values.", E_OUTOFMEMORY);
+  return call.ReturnVariant(value);
 }
 
 HRESULT RangeObject::WriteValue(MemberCall& call) {

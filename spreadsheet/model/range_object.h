@@ -32,6 +32,7 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT GetItem(MemberCall& call);
   HRESULT PutItem(MemberCall& call);
   HRESULT GetValue(MemberCall& call);
+  HRESULT GetValue2(MemberCall& call);
   HRESULT PutValue(MemberCall& call);
   // The default member is Value without arguments and Item with them.
   HRESULT GetDefault(MemberCall& call);
@@ -80,7 +81,8 @@ class RangeObject final : public DispatchObject<RangeObject> {
   // A column by number or letters, the k-th argument.
   HRESULT ReadColumnAt(MemberCall& call, unsigned k, int32_t& column) const;
   // Value of the one cell the range is, whatever arguments the call has.
-  HRESULT ReadValue(MemberCall& call);
+  // `typed`: Value's Date and Currency where the format says so, else Value2's Doubles.
+  HRESULT ReadValue(MemberCall& call, bool typed = true);
   HRESULT WriteValue(MemberCall& call);
   HRESULT StoreValue(MemberCall& call, xls::CellRef cell);
 

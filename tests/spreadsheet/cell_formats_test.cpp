@@ -235,3 +235,59 @@ TEST_F(CellFormatsTest, ClearingValuesFormatsOrBoth) {
 
 }  // namespace
 }  // namespace spreadsheet_test
+
+namespace spreadsheet_test {
+namespace {
+
+// Value gives a number under a date format as a Date and under a currency format as a
+// Currency; Value2 gives Doubles, and a block reads each cell as its own format says.
+TEST_F(CellFormatsTest, ValueFollowsTheNumberFormatAndValue2DoesNot) {
+  struct Case {
+    const char* format;
+    double number;
+    VARTYPE value, value2;
+  } cases[] = {
+      {"General", 45000, VT_R8, VT_R8},
+      {"m/d/yyyy", 45000.5, VT_DATE, VT_R8},
+      {"h:mm", 0.25, VT_DATE, VT_R8},
+      {"$#,##0.00", 1234.5678, VT_CY, VT_R8},
+      {"0.00%", 0.5, VT_R8, VT_R8},
+      {"m/d/yyyy", 1e7, VT_R8, VT_R8},  // past the last date a Date holds
+  };
+  constexpr DISPID kValue2Id = 0x56C;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string format = c.format;
+    ComPtr<IDispatch> cell = Object(u"E5", Part::kItself);
+    Value number = Value::Number(c.number);
+    ASSERT_EQ(Call(cell.Get(), kValue, DISPATCH_PROPERTYPUT, {}, &number).hr, S_OK);
+    ASSERT_EQ(Put(u"E5", Part::kItself, kNumberFormat, Value::Text(std::u16string(format.begin(), format.end()))).hr, S_OK);
+    Outcome value = Call(cell.Get(), kValue, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(value.result.Raw().vt, c.value);
+    if (c.value == VT_DATE) {
+      EXPECT_EQ(value.result.Raw().date, c.number);
+    }
+    if (c.value == VT_CY) {
+      EXPECT_EQ(value.result.Raw().cyVal.int64, 12345678);
+    }
+    EXPECT_EQ(Call(cell.Get(), kValue2Id, DISPATCH_PROPERTYGET).result.Raw().vt, c.value2);
+  }
+  // A block: a date beside a plain number.
+  Value number = Value::Number(2);
+  ASSERT_EQ(Call(Object(u"E5:F5", Part::kItself).Get(), kValue, DISPATCH_PROPERTYPUT, {}, &number).hr, S_OK);
+  ASSERT_EQ(Put(u"E5", Part::kItself, kNumberFormat, Value::Text(u"d-mmm-yy")).hr, S_OK);
+  Outcome block = Call(Object(u"E5:F5", Part::kItself).Get(), kValue, DISPATCH_PROPERTYGET);
+  ASSERT_EQ(block.result.Raw().vt, VT_ARRAY | VT_VARIANT);
+  VARIANT element;
+  LONG first[2] = {1, 1}, second[2] = {1, 2};
+  VariantInit(&element);
+  SafeArrayGetElement(block.result.Raw().parray, first, &element);
+  EXPECT_EQ(element.vt, VT_DATE);
+  VariantClear(&element);
+  SafeArrayGetElement(block.result.Raw().parray, second, &element);
+  EXPECT_EQ(element.vt, VT_R8);
+  VariantClear(&element);
+}
+
+}  // namespace
+}  // namespace spreadsheet_test
