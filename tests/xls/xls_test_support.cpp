@@ -50,16 +50,12 @@ CommandResult RunCommand(const std::string& command) {
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-namespace {
-
 CommandResult ConvertWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file,
                                      const std::string& filter) {
   std::string profile = "file://" + (folder / "profile").string();
   return RunCommand("soffice -env:UserInstallation=" + profile + " --headless --convert-to '" + filter +
                     "' --outdir " + Quoted(folder / "out") + " " + Quoted(file) + " 2>&1");
 }
-
-}  // namespace
 
 CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file) {
   return ConvertWithLibreOffice(folder, file, "csv:Text - txt - csv (StarCalc):44,34,76");

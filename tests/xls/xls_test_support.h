@@ -34,8 +34,11 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& command);
 std::string Quoted(const std::filesystem::path& path);
-// LibreOffice, headless with a profile of its own in `folder`, converts `file` to CSV in
-// folder/out (same name, .csv).
+// LibreOffice, headless with a profile of its own in `folder`, converts `file` with `filter`
+// ("xlsx", "csv:...") in folder/out (same name, the filter's extension).
+CommandResult ConvertWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file,
+                                     const std::string& filter);
+// The same to CSV (.csv).
 CommandResult ConvertToCsvWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file);
 // The same to an Excel 97 file (.xls), which holds each number LibreOffice read bit for bit.
 CommandResult ConvertToXlsWithLibreOffice(const ScratchFolder& folder, const std::filesystem::path& file);
