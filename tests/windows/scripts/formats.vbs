@@ -61,9 +61,9 @@ Check "wrapping that differs reads as Null", IsNull(ws.Range("A1:B1").WrapText)
 
 On Error Resume Next
 ws.Range("A1").Font.Size = 0
-CheckError "a size of 0 is refused", &H800A03EC
+CheckError "a size of 0 is refused with the application's error 1004", 1004
 ws.Range("A1").Interior.ColorIndex = 99
-CheckError "a colour index of 99 is refused", &H800A03EC
+CheckError "a colour index of 99 is refused with 1004", 1004
 On Error GoTo 0
 CheckEqual "the refused size changed nothing", ws.Range("A1").Font.Size, CDbl(12)
 
