@@ -1,4 +1,4 @@
-// Workbooks: the open workbooks of the application, and Add.
+// Workbooks: the open workbooks of the application, Add and Close.
 #pragma once
 
 #include "dispatch_object.h"
@@ -18,6 +18,7 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
   HRESULT NewEnum(MemberCall& call);
   HRESULT GetCount(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
+  HRESULT Close(MemberCall& call);
 };
 
 }  // namespace model
