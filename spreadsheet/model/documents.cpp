@@ -5,6 +5,8 @@
 namespace model {
 namespace {
 
+constexpr int kSheetsInNewWorkbook = 3;
+
 std::u16string Numbered(std::u16string_view stem, int number) {
   std::u16string name(stem);
   for (char digit : std::to_string(number)) name.push_back(static_cast<char16_t>(digit));
@@ -32,32 +34,11 @@ std::shared_ptr<Sheet> Workbook::NewSheet() {
   return sheet;
 }
 
-// Inserted at the active place, the new sheet is active and the old one follows it.
-std::shared_ptr<Sheet> Workbook::AddSheet() { return AddSheetAt(active_); }
-
-std::shared_ptr<Sheet> Workbook::AddSheetAt(std::size_t position) {
+std::shared_ptr<Sheet> Workbook::AddSheet() {
+  // Inserted at the active place, the new sheet is active and the old one follows it.
   auto sheet = NewSheet();
-  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(position), sheet);
-  active_ = position;
+  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(active_), sheet);
   return sheet;
-}
-
-std::size_t Workbook::PositionOf(const Sheet& sheet) const {
-  auto found = std::ranges::find_if(sheets_, [&](const auto& open) { return open.get() == &sheet; });
-  return static_cast<std::size_t>(found - sheets_.begin());
-}
-
-bool Workbook::DeleteSheet(const Sheet& sheet) {
-  std::size_t position = PositionOf(sheet);
-  if (position == sheets_.size() || sheets_.size() == 1) return false;
-  sheets_.erase(sheets_.begin() + static_cast<std::ptrdiff_t>(position));
-  if (active_ > position || active_ == sheets_.size()) --active_;
-  return true;
-}
-
-void Workbook::Activate(const Sheet& sheet) {
-  std::size_t position = PositionOf(sheet);
-  if (position < sheets_.size()) active_ = position;
 }
 
 bool Workbook::RenameSheet(Sheet& sheet, std::u16string name) {
@@ -77,8 +58,8 @@ xls::WorkbookView Workbook::Contents() const {
   return contents;
 }
 
-std::shared_ptr<Workbook> Documents::AddWorkbook(std::uint64_t owner, int sheetCount) {
-  auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), sheetCount);
+std::shared_ptr<Workbook> Documents::AddWorkbook(std::uint64_t owner) {
+  auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), kSheetsInNewWorkbook);
   workbook->SetOwner(owner);
   workbooks_.push_back(workbook);
   active_ = workbook;

@@ -4,12 +4,10 @@
 
 #include <memory>
 
-#include "application_state.h"
 #include "conversation_trace.h"
 #include "documents.h"
 #include "model/server_lifetime.h"
 #include "model/server_settings.h"
-#include "platform.h"
 
 namespace model {
 
@@ -22,10 +20,6 @@ struct ServerContext {
 struct ApplicationContext {
   std::shared_ptr<ServerContext> server;
   Documents documents;
-  ApplicationState state;
-  // The Application object while a client holds it, so that every
-  // Application and Parent that leads there gives that same object.
-  IDispatch* object = nullptr;
 };
 
 }  // namespace model

@@ -1,6 +1,6 @@
 #include "window_object.h"
 
-#include "closing.h"
+#include "workbook_object.h"
 
 namespace model {
 
@@ -14,6 +14,6 @@ constexpr Member<WindowObject> kTable[] = {
 
 const std::span<const Member<WindowObject>> WindowObject::kMembers = kTable;
 
-HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application(), workbook_); }
+HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application().documents, workbook_); }
 
 }  // namespace model

@@ -1,4 +1,4 @@
-// Workbooks: the open workbooks of the application, Add and Close.
+// Workbooks: the open workbooks of the application, and Add.
 #pragma once
 
 #include "dispatch_object.h"
@@ -18,7 +18,6 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
   HRESULT NewEnum(MemberCall& call);
   HRESULT GetCount(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
-  HRESULT Close(MemberCall& call);
 };
 
 }  // namespace model
