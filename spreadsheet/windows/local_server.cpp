@@ -68,6 +68,10 @@ int ServeEmbedding(model::ServerSettings settings) {
   ServeUntil(
       lifetime,
       [&] {
+        // Quit can fall between two changes the listener hears of; the
+        // running instance goes whenever Quit is seen, or its entry in the
+        // table would hold the last reference for ever.
+        if (lifetime.QuitCalled()) running.Withdraw();
         if (lifetime.OutsideReferences() > 0) return false;
         return served || std::chrono::steady_clock::now() - started > kFirstClientBound;
       },
