@@ -15,6 +15,7 @@
 
 #include "xls/cell_ref.h"
 #include "xls/sheet_formats.h"
+#include "xls/sheet_layout.h"
 
 namespace xls {
 
@@ -33,6 +34,7 @@ struct SheetData {
   std::u16string name;  // 1 to 31 units, none of : \ / ? * [ ]; unique within the workbook, ignoring ASCII case
   std::map<CellRef, CellValue> cells;
   SheetFormats formats = {};  // how each cell looks
+  SheetLayout layout = {};  // widths, heights, merged areas, page setup, window
 };
 
 // What the file says about itself, shown by the system's file properties.
