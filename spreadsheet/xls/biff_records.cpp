@@ -320,10 +320,12 @@ void WriteDefaultRowHeight(ByteBuffer& out) {
 
 namespace {
 
-// A record holding one XLUnicodeString of at most 255 characters.
+// A record holding one XLUnicodeString of at most 255 characters; an empty text is a record
+// without data.
 void WriteStringRecord(ByteBuffer& out, RecordType type, std::u16string_view text) {
-  bool wide = NeedsWideUnits(text);
   std::size_t start = BeginRecord(out, type);
+  if (text.empty()) return EndRecord(out, start);
+  bool wide = NeedsWideUnits(text);
   out.U16(static_cast<std::uint16_t>(text.size()));
   out.U8(wide ? 1 : 0);
   WriteUnits(out, text, wide);
@@ -338,22 +340,136 @@ void WriteHeader(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(
 // FOOTER: the page footer's text with its codes (XLUnicodeString).
 void WriteFooter(ByteBuffer& out, std::u16string_view text) { WriteStringRecord(out, RecordType::kFooter, text); }
 
-// SETUP: Letter paper (1), scale 100 %, first page number 1, fit to 1 × 1 pages (unused), flags
-// (left to right, portrait, printer settings valid), 600 × 600 dpi, header and footer margins
-// 0.5 inch, one copy.
-void WriteSetup(ByteBuffer& out) {
+// SETUP: paper, scale, first page number 1, pages to fit to, flags (down then over; portrait or
+// landscape; printer settings valid), 600 × 600 dpi, header and footer margins in inches, one
+// copy.
+void WriteSetup(ByteBuffer& out, const PageSetup& setup) {
   std::size_t start = BeginRecord(out, RecordType::kSetup);
+  out.U16(setup.paperSize);
+  out.U16(static_cast<std::uint16_t>(setup.zoom));
   out.U16(1);
+  out.U16(static_cast<std::uint16_t>(setup.fitWide));
+  out.U16(static_cast<std::uint16_t>(setup.fitTall));
+  out.U16(setup.orientation == PageOrientation::kPortrait ? 0x0002 : 0x0000);
+  out.U16(600);
+  out.U16(600);
+  out.F64(setup.headerMargin / 72);
+  out.F64(setup.footerMargin / 72);
+  out.U16(1);
+  EndRecord(out, start);
+}
+
+// COLINFO: first and last column, width in 1/256 of a character with the padding, as the
+// application writes it, XF 15, flags (fHidden for a width of 0; fUserSet), reserved.
+void WriteColInfo(ByteBuffer& out, std::uint8_t first, std::uint8_t last, double width) {
+  constexpr int kDigitPixels = 7;
+  std::size_t start = BeginRecord(out, RecordType::kColInfo);
+  out.U16(first);
+  out.U16(last);
+  out.U16(static_cast<std::uint16_t>(ColumnPixels(width) * 256 / kDigitPixels));
+  out.U16(kCellXf);
+  out.U16(static_cast<std::uint16_t>((width == 0 ? 0x0001 : 0) | 0x0002));
+  out.U16(0);
+  EndRecord(out, start);
+}
+
+// MERGECELLS: the count, then each area's first and last row and column.
+void WriteMergeCells(ByteBuffer& out, std::span<const CellBlock> merged) {
+  std::size_t start = BeginRecord(out, RecordType::kMergeCells);
+  out.U16(static_cast<std::uint16_t>(merged.size()));
+  for (const CellBlock& block : merged) {
+    out.U16(block.firstRow);
+    out.U16(block.lastRow);
+    out.U16(block.firstColumn);
+    out.U16(block.lastColumn);
+  }
+  EndRecord(out, start);
+}
+
+// SCL: the window's zoom as a fraction, percent over 100.
+void WriteScl(ByteBuffer& out, int zoom) {
+  std::size_t start = BeginRecord(out, RecordType::kScl);
+  out.U16(static_cast<std::uint16_t>(zoom));
   out.U16(100);
-  out.U16(1);
-  out.U16(1);
-  out.U16(1);
-  out.U16(0x0002);
-  out.U16(600);
-  out.U16(600);
-  out.F64(0.5);
-  out.F64(0.5);
-  out.U16(1);
+  EndRecord(out, start);
+}
+
+// PANE of frozen panes: the frozen columns and rows, the first row and column of the panes that
+// scroll, the active pane (lower right with both, lower left with rows, upper right with
+// columns), reserved.
+void WritePane(ByteBuffer& out, const WindowSettings& window) {
+  std::size_t start = BeginRecord(out, RecordType::kPane);
+  out.U16(window.splitColumns);
+  out.U16(window.splitRows);
+  out.U16(window.splitRows);
+  out.U16(window.splitColumns);
+  out.U8(window.splitRows > 0 && window.splitColumns > 0 ? 0 : window.splitRows > 0 ? 2 : 1);
+  out.U8(0);
+  EndRecord(out, start);
+}
+
+// SUPBOOK of the workbook's own sheets: their count, then 0x0401.
+void WriteSupBook(ByteBuffer& out, std::size_t sheet_count) {
+  std::size_t start = BeginRecord(out, RecordType::kSupBook);
+  out.U16(static_cast<std::uint16_t>(sheet_count));
+  out.U16(0x0401);
+  EndRecord(out, start);
+}
+
+// EXTERNSHEET: one entry for each sheet named, within the SUPBOOK of the workbook's own sheets.
+void WriteExternSheet(ByteBuffer& out, std::span<const std::uint16_t> sheets) {
+  std::size_t start = BeginRecord(out, RecordType::kExternSheet);
+  out.U16(static_cast<std::uint16_t>(sheets.size()));
+  for (std::uint16_t sheet : sheets) {
+    out.U16(0);
+    out.U16(sheet);
+    out.U16(sheet);
+  }
+  EndRecord(out, start);
+}
+
+namespace {
+
+constexpr std::size_t kArea3dBytes = 11;
+
+// ptgArea3d (reference class) of whole rows or columns of the sheet of an EXTERNSHEET entry,
+// absolute.
+void WriteArea3d(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t first_row, std::uint16_t last_row,
+                 std::uint16_t first_column, std::uint16_t last_column) {
+  out.U8(0x3B);
+  out.U16(extern_sheet);
+  out.U16(first_row);
+  out.U16(last_row);
+  out.U16(first_column);
+  out.U16(last_column);
+}
+
+}  // namespace
+
+// LBL of the built-in name Print_Titles (0x07), local to the sheet (itab, 1-based): flags
+// (fBuiltin), no shortcut key, one character, the formula's size, reserved, itab, four unused
+// bytes, the name, then the formula: the columns, the rows, or both as a union (ptgMemFunc
+// around the two areas and ptgUnion), as the application writes it.
+void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const PageSetup& setup) {
+  const bool both = setup.titleRows && setup.titleColumns;
+  const std::size_t formula = both ? 3 + 2 * kArea3dBytes + 1 : kArea3dBytes;
+  std::size_t start = BeginRecord(out, RecordType::kLbl);
+  out.U16(0x0020);
+  out.U8(0);
+  out.U8(1);
+  out.U16(static_cast<std::uint16_t>(formula));
+  out.U16(0);
+  out.U16(static_cast<std::uint16_t>(sheet + 1));
+  out.Zeros(4);
+  out.U8(0);
+  out.U8(0x07);
+  if (both) {
+    out.U8(0x29);
+    out.U16(static_cast<std::uint16_t>(2 * kArea3dBytes + 1));
+  }
+  if (setup.titleColumns) WriteArea3d(out, extern_sheet, 0, 0xFFFF, setup.titleColumns->first, setup.titleColumns->last);
+  if (setup.titleRows) WriteArea3d(out, extern_sheet, setup.titleRows->first, setup.titleRows->last, 0, 0xFF);
+  if (both) out.U8(0x10);
   EndRecord(out, start);
 }
 
@@ -375,17 +491,23 @@ void WriteEmptyDimensions(ByteBuffer& out) {
   EndRecord(out, start);
 }
 
-// ROW: row, first used column, last used column + 1, height 255 twips (the default), reserved,
-// unused, flags (none; reserved bit 8 set), XF 15 (unused while the row has no format).
-void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column) {
+// ROW: row, first used column and last used column + 1 (0 and 0 for a row without cells), height
+// in twips, reserved, unused, flags (fUnsynced for a height set by hand, fDyZero for a hidden
+// row; reserved bit 8 set), XF 15 (unused while the row has no format).
+void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column, bool has_cells,
+              const RowHeight* height) {
+  double points = height ? height->points : kStandardRowHeight;
+  std::uint16_t flags = 0x0100;
+  if (height && height->custom) flags |= 0x0040;
+  if (points == 0) flags |= 0x0020;
   std::size_t start = BeginRecord(out, RecordType::kRow);
   out.U16(row);
-  out.U16(first_column);
-  out.U16(last_column + 1u);
-  out.U16(255);
+  out.U16(has_cells ? first_column : 0);
+  out.U16(has_cells ? last_column + 1u : 0);
+  out.U16(static_cast<std::uint16_t>(std::lround(points * 20)));
   out.U16(0);
   out.U16(0);
-  out.U16(0x0100);
+  out.U16(flags);
   out.U16(kCellXf);
   EndRecord(out, start);
 }
@@ -440,18 +562,21 @@ void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const 
   EndRecord(out, start);
 }
 
-// WINDOW2: grbit (gridlines, headers, zeros, automatic grid colour, outline symbols; the
-// selected sheet also selected and shown), top row 0, left column 0, grid colour 64, reserved,
-// page break preview and normal zoom at their defaults, reserved.
-void WriteWindow2(ByteBuffer& out, bool selected) {
+// WINDOW2: grbit (headers, zeros, automatic grid colour, outline symbols; gridlines when shown;
+// frozen panes without a split; the selected sheet also selected and shown), top row 0, left
+// column 0, grid colour 64, reserved, page break preview zoom at its default, the normal zoom
+// (0 for 100 %), reserved.
+void WriteWindow2(ByteBuffer& out, const WindowSettings& window, bool selected) {
+  bool frozen = window.frozen && (window.splitRows > 0 || window.splitColumns > 0);
   std::size_t start = BeginRecord(out, RecordType::kWindow2);
-  out.U16(selected ? 0x06B6 : 0x00B6);
+  out.U16(static_cast<std::uint16_t>(0x00B4 | (window.gridlines ? 0x0002 : 0) | (frozen ? 0x0108 : 0) |
+                                     (selected ? 0x0600 : 0)));
   out.U16(0);
   out.U16(0);
   out.U16(64);
   out.U16(0);
   out.U16(0);
-  out.U16(0);
+  out.U16(window.zoom == 100 ? 0 : static_cast<std::uint16_t>(window.zoom));
   out.U32(0);
   EndRecord(out, start);
 }

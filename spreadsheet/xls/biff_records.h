@@ -60,10 +60,21 @@ void WriteGuts(ByteBuffer& out);
 void WriteDefaultRowHeight(ByteBuffer& out);
 void WriteHeader(ByteBuffer& out, std::u16string_view text);
 void WriteFooter(ByteBuffer& out, std::u16string_view text);
-void WriteSetup(ByteBuffer& out);
+void WriteSetup(ByteBuffer& out, const PageSetup& setup);
+void WriteColInfo(ByteBuffer& out, std::uint8_t first, std::uint8_t last, double width);
+inline constexpr std::size_t kMergedAreasPerRecord = 1026;
+void WriteMergeCells(ByteBuffer& out, std::span<const CellBlock> merged);
+void WriteScl(ByteBuffer& out, int zoom);
+void WritePane(ByteBuffer& out, const WindowSettings& window);
+void WriteSupBook(ByteBuffer& out, std::size_t sheet_count);
+void WriteExternSheet(ByteBuffer& out, std::span<const std::uint16_t> sheets);
+// `extern_sheet`: the sheet's entry in EXTERNSHEET; `sheet`: its place in the workbook, 0-based.
+void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const PageSetup& setup);
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last);
 void WriteEmptyDimensions(ByteBuffer& out);
-void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column);
+// A row without cells spans no columns; `height` is null for the standard height.
+void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column, bool has_cells,
+              const RowHeight* height);
 // Cell records: `xf` is the number of the cell's XF.
 void WriteNumber(ByteBuffer& out, CellRef at, std::uint16_t xf, double value);
 void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint32_t string_index);
@@ -72,6 +83,6 @@ void WriteBlank(ByteBuffer& out, CellRef at, std::uint16_t xf);
 // `first_row_back`: bytes from this record back to the block's first Row record; `cell_steps`:
 // per row, the step to its first cell (see the record's comment).
 void WriteDbCell(ByteBuffer& out, std::uint32_t first_row_back, std::span<const std::uint16_t> cell_steps);
-void WriteWindow2(ByteBuffer& out, bool selected);
+void WriteWindow2(ByteBuffer& out, const WindowSettings& window, bool selected);
 
 }  // namespace xls

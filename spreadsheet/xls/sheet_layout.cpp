@@ -39,6 +39,15 @@ constexpr Paper kPapers[] = {
 
 }  // namespace
 
+std::u16string HeaderFooterCodes(const HeaderFooter& parts) {
+  if (parts.left.empty() && parts.right.empty()) return parts.center;
+  std::u16string codes;
+  if (!parts.left.empty()) codes += u"&L" + parts.left;
+  if (!parts.center.empty()) codes += u"&C" + parts.center;
+  if (!parts.right.empty()) codes += u"&R" + parts.right;
+  return codes;
+}
+
 std::optional<PaperSize> PaperOf(std::uint16_t number) {
   for (const Paper& paper : kPapers) {
     if (paper.number != number) continue;

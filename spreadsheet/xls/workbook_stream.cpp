@@ -7,6 +7,7 @@
 
 #include "biff_records.h"
 #include "cell_styles.h"
+#include "layout_records.h"
 #include "cell_name.h"
 #include "shared_strings.h"
 #include "sheet_names.h"
@@ -25,13 +26,16 @@ std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_
 
 using CellIterator = std::map<CellRef, CellValue>::const_iterator;
 
-// One row that holds cells: its cells with values, the formats of its cells, and the columns
-// that either spans.
+// One row of the cell table: its cells with values, the formats of its cells, the columns that
+// either spans (none for a row that is only there for its height), and its height when it has
+// one of its own.
 struct RowSpan {
   std::uint16_t row;
   CellIterator first, last;  // last is past the end
   std::span<const std::uint16_t> formats;
   std::uint8_t first_column, last_column;
+  bool has_cells;
+  const RowHeight* height;
 };
 
 // Writes the cell's record; false, with nothing written, for a value the format cannot hold.
@@ -60,7 +64,8 @@ std::span<const std::uint16_t> FormattedPart(std::span<const std::uint16_t> form
 
 // At least the bytes the sheets' cell tables take, known without looking at the cells, so that
 // their buffer never grows and its copy never doubles the memory: per cell at most a NUMBER (18
-// bytes), per row a ROW and its step in DBCELL, per block a DBCELL, per sheet WINDOW2 and EOF.
+// bytes), per row a ROW and its step in DBCELL, per block a DBCELL, per merged area its part of
+// MERGECELLS, per sheet WINDOW2, SCL, PANE and EOF.
 std::size_t BodiesSizeBound(const WorkbookView& workbook) {
   constexpr std::size_t kBlocks = 65536 / kRowsPerBlock;
   std::size_t bound = 0;
@@ -69,7 +74,9 @@ std::size_t BodiesSizeBound(const WorkbookView& workbook) {
     for (std::size_t row = 0; row < sheet->formats.RowsInUse(); ++row) {
       cells += sheet->formats.Row(static_cast<std::uint16_t>(row)).size();
     }
-    bound += 18 * cells + (kRowRecordBytes + 2) * std::min<std::size_t>(cells, 65536) + 8 * kBlocks + 64;
+    std::size_t rows = std::min<std::size_t>(cells + sheet->layout.rowHeights.size(), 65536);
+    std::size_t merged = sheet->layout.merged.size();
+    bound += 18 * cells + (kRowRecordBytes + 2) * rows + 8 * kBlocks + 8 * merged + 6 * (merged / 1026 + 1) + 96;
   }
   return bound;
 }
@@ -91,8 +98,11 @@ class SheetWriter {
     SheetXfs xfs(sheet.formats, styles_);
     RowSpan rows[kRowsPerBlock];
     CellIterator it = sheet.cells.begin();
+    const auto& heights = sheet.layout.rowHeights;
+    auto height = heights.begin();
     for (std::size_t block = 0; block < 65536 / kRowsPerBlock; ++block) {
-      // The rows of one block first, for their ROW records; then their cells, still in cache.
+      // The rows of one block first, for their ROW records; then their cells, still in cache. A
+      // row is in the table when it holds a value or a format, or has a height of its own.
       std::size_t count = 0;
       for (std::size_t r = block * kRowsPerBlock; r < (block + 1) * kRowsPerBlock; ++r) {
         auto row = static_cast<std::uint16_t>(r);
@@ -104,8 +114,11 @@ class SheetWriter {
         for (CellIterator cell = first; cell != it; ++cell) {
           if (HasValue(cell)) last = std::next(cell);
         }
+        const RowHeight* own_height = nullptr;
+        if (height != heights.end() && height->first == row) own_height = &(height++)->second;
         bool has_values = first != last;
-        if (!has_values && formats.empty()) continue;
+        bool has_cells = has_values || !formats.empty();
+        if (!has_cells && !own_height) continue;
         std::size_t first_column = has_values ? first->first.column : 255;
         std::size_t last_column = has_values ? std::prev(last)->first.column : 0;
         for (std::size_t column = 0; column < formats.size(); ++column) {
@@ -113,23 +126,32 @@ class SheetWriter {
           first_column = std::min(first_column, column);
           last_column = std::max(last_column, column);
         }
-        rows[count++] = {row, first, last, formats, static_cast<std::uint8_t>(first_column),
-                         static_cast<std::uint8_t>(last_column)};
+        if (!has_cells) first_column = last_column = 0;
+        rows[count++] = {row,
+                         first,
+                         last,
+                         formats,
+                         static_cast<std::uint8_t>(first_column),
+                         static_cast<std::uint8_t>(last_column),
+                         has_cells,
+                         own_height};
       }
       if (count == 0) {
-        if (it == sheet.cells.end() && (block + 1) * kRowsPerBlock >= sheet.formats.RowsInUse()) break;
+        bool rest_empty = it == sheet.cells.end() && height == heights.end();
+        if (rest_empty && (block + 1) * kRowsPerBlock >= sheet.formats.RowsInUse()) break;
         continue;
       }
       if (auto violation = WriteBlock(out, std::span(rows, count), sheet_index, xfs)) return violation;
     }
-    WriteWindow2(out, selected);
+    WriteSheetView(out, sheet.layout.window, selected);
+    WriteMergedCells(out, sheet.layout.merged);
     WriteEof(out);
     return std::nullopt;
   }
 
   // The head, whose INDEX holds the position of DEFCOLWIDTH within the head and those of the
   // DBCELLs within the buffer of the bodies; `index_positions` says where they are.
-  ByteBuffer WriteHead(std::size_t& index_positions) const {
+  ByteBuffer WriteHead(const SheetLayout& layout, std::size_t& index_positions) const {
     ByteBuffer out;
     WriteBof(out, SubstreamKind::kWorksheet);
     std::uint32_t first_row = summary_.first ? summary_.first->row : 0;
@@ -138,10 +160,11 @@ class SheetWriter {
     for (std::size_t i = 0; i < summary_.dbcells.size(); ++i) {
       out.PatchU32(index_positions + 4 * (1 + i), static_cast<std::uint32_t>(summary_.dbcells[i]));
     }
-    WriteSettings(out);
-    WritePageSetup(out);
+    WriteSettings(out, layout.pageSetup);
+    WritePageSetupRecords(out, layout.pageSetup);
     out.PatchU32(index_positions, static_cast<std::uint32_t>(out.size()));
     WriteShortRecord(out, RecordType::kDefColWidth, 8);
+    WriteColumnInfos(out, layout);
     if (summary_.first) {
       WriteDimensions(out, *summary_.first, *summary_.last);
     } else {
@@ -154,9 +177,9 @@ class SheetWriter {
 
  private:
   // Calculation settings (automatic, at most 100 iterations, A1 references, no iteration, largest
-  // change 0.001, recalculated before saving), printing without headings or gridlines, the
-  // gridline option set, no outline, the default row height, worksheet options.
-  static void WriteSettings(ByteBuffer& out) {
+  // change 0.001, recalculated before saving), printing without headings and with or without
+  // gridlines, the gridline option set, no outline, the default row height, worksheet options.
+  static void WriteSettings(ByteBuffer& out, const PageSetup& setup) {
     WriteShortRecord(out, RecordType::kCalcMode, 1);
     WriteShortRecord(out, RecordType::kCalcCount, 100);
     WriteShortRecord(out, RecordType::kCalcRefMode, 1);
@@ -164,38 +187,24 @@ class SheetWriter {
     WriteDoubleRecord(out, RecordType::kCalcDelta, 0.001);
     WriteShortRecord(out, RecordType::kCalcSaveRecalc, 1);
     WriteShortRecord(out, RecordType::kPrintRowCol, 0);
-    WriteShortRecord(out, RecordType::kPrintGrid, 0);
+    WriteShortRecord(out, RecordType::kPrintGrid, setup.printGridlines ? 1 : 0);
     WriteShortRecord(out, RecordType::kGridSet, 1);
     WriteGuts(out);
     WriteDefaultRowHeight(out);
-    // Automatic page breaks shown, outline summaries below and right, outline symbols shown.
-    WriteShortRecord(out, RecordType::kWsBool, 0x04C1);
-  }
-
-  // The page the print preview draws: the sheet name as header, "Page N" as footer, not
-  // centred, the default margins (inches), Letter portrait.
-  static void WritePageSetup(ByteBuffer& out) {
-    WriteHeader(out, u"&A");
-    WriteFooter(out, u"Page &P");
-    WriteShortRecord(out, RecordType::kHCenter, 0);
-    WriteShortRecord(out, RecordType::kVCenter, 0);
-    WriteDoubleRecord(out, RecordType::kLeftMargin, 0.75);
-    WriteDoubleRecord(out, RecordType::kRightMargin, 0.75);
-    WriteDoubleRecord(out, RecordType::kTopMargin, 1.0);
-    WriteDoubleRecord(out, RecordType::kBottomMargin, 1.0);
-    WriteSetup(out);
+    WriteShortRecord(out, RecordType::kWsBool, WsBoolFlags(setup));
   }
 
   // Up to 32 rows: their ROW records, their cells, and the DBCELL that finds them.
   std::optional<std::string> WriteBlock(ByteBuffer& out, std::span<const RowSpan> rows, std::size_t sheet_index,
                                         SheetXfs& xfs) {
     std::size_t first_row_at = out.size();
-    for (const RowSpan& row : rows) WriteRow(out, row.row, row.first_column, row.last_column);
+    for (const RowSpan& row : rows) WriteRow(out, row.row, row.first_column, row.last_column, row.has_cells, row.height);
     std::uint16_t steps[kRowsPerBlock];
     std::size_t previous = first_row_at + kRowRecordBytes;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       steps[i] = static_cast<std::uint16_t>(out.size() - previous);
       previous = out.size();
+      if (!rows[i].has_cells) continue;
       if (auto violation = WriteRowCells(out, rows[i], sheet_index, xfs)) return violation;
       Widen(rows[i]);
     }
@@ -258,6 +267,11 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   if (workbook.sheets.empty()) return "a workbook needs at least one sheet";
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     if (auto violation = FindSheetNameViolation(workbook, i)) return violation;
+    const PageSetup& setup = workbook.sheets[i]->layout.pageSetup;
+    for (const HeaderFooter* band : {&setup.header, &setup.footer}) {
+      if (HeaderFooterCodes(*band).size() > kMaxHeaderFooterUnits)
+        return "sheet " + std::to_string(i + 1) + ": a header or footer holds at most 255 characters with its codes";
+    }
   }
   // The sheets come first: the shared string table in the globals needs every text, and the
   // globals' length fixes where each sheet starts.
@@ -271,7 +285,7 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
     body_starts.push_back(stream.sheet_bodies.size());
     if (auto violation = writer.WriteBody(stream.sheet_bodies, *workbook.sheets[i], i, i == 0)) return violation;
     stream.body_ends.push_back(stream.sheet_bodies.size());
-    stream.sheet_heads.push_back(writer.WriteHead(index_positions[i]));
+    stream.sheet_heads.push_back(writer.WriteHead(workbook.sheets[i]->layout, index_positions[i]));
     blocks.push_back(writer.Blocks());
   }
 
@@ -305,6 +319,7 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   std::vector<std::size_t> offset_fields;
   for (const SheetData* sheet : workbook.sheets) offset_fields.push_back(WriteBoundSheet(out, sheet->name));
   WriteCountry(out);
+  WritePrintTitleNames(out, workbook.sheets);
   strings.Write(out);
   WriteEof(out);
 

@@ -126,12 +126,69 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
       {"DefaultRowHeight", WriteDefaultRowHeight, Rec("2502", "0000 ff00")},
       {"Header", [](ByteBuffer& out) { WriteHeader(out, u"&A"); }, Rec("1400", "0200 00 2641")},
       {"Footer, 16-bit text", [](ByteBuffer& out) { WriteFooter(out, u"\u20AC"); }, Rec("1500", "0100 01 ac20")},
-      {"Setup", WriteSetup,
+      {"Header of none", [](ByteBuffer& out) { WriteHeader(out, u""); }, "14000000"},
+      {"Setup", [](ByteBuffer& out) { WriteSetup(out, PageSetup{}); },
        Rec("a100", "0100 6400 0100 0100 0100 0200 5802 5802 000000000000e03f 000000000000e03f 0100")},
+      {"Setup of A4 landscape at 75 %, 2 pages wide, header 1/4 inch",
+       [](ByteBuffer& out) {
+         PageSetup setup;
+         setup.paperSize = 9;
+         setup.orientation = PageOrientation::kLandscape;
+         setup.zoom = 75;
+         setup.fitWide = 2;
+         setup.fitTall = 0;
+         setup.headerMargin = 18;
+         WriteSetup(out, setup);
+       },
+       Rec("a100", "0900 4b00 0100 0200 0000 0000 5802 5802 000000000000d03f 000000000000e03f 0100")},
+      {"ColInfo of 10 characters", [](ByteBuffer& out) { WriteColInfo(out, 1, 3, 10); },
+       Rec("7d00", "0100 0300 b60a 0f00 0200 0000")},
+      {"ColInfo of a hidden column", [](ByteBuffer& out) { WriteColInfo(out, 7, 7, 0); },
+       Rec("7d00", "0700 0700 0000 0f00 0300 0000")},
+      {"MergeCells", [](ByteBuffer& out) { WriteMergeCells(out, std::vector<CellBlock>{{0, 1, 0, 2}, {4, 4, 1, 3}}); },
+       Rec("e500", "0200 0000 0100 0000 0200 0400 0400 0100 0300")},
+      {"Scl of 150 %", [](ByteBuffer& out) { WriteScl(out, 150); }, Rec("a000", "9600 6400")},
+      {"Pane of one frozen row", [](ByteBuffer& out) { WritePane(out, {.splitRows = 1, .frozen = true}); },
+       Rec("4100", "0000 0100 0100 0000 02 00")},
+      {"Pane of frozen rows and columns",
+       [](ByteBuffer& out) { WritePane(out, {.splitRows = 2, .splitColumns = 1, .frozen = true}); },
+       Rec("4100", "0100 0200 0200 0100 00 00")},
+      {"SupBook of three sheets", [](ByteBuffer& out) { WriteSupBook(out, 3); }, Rec("ae01", "0300 0104")},
+      {"ExternSheet of sheets 1 and 3",
+       [](ByteBuffer& out) { WriteExternSheet(out, std::vector<std::uint16_t>{0, 2}); },
+       Rec("1700", "0200 0000 0000 0000 0000 0200 0200")},
+      {"Print_Titles of rows 1:2",
+       [](ByteBuffer& out) {
+         PageSetup setup;
+         setup.titleRows = LineSpan{0, 1};
+         WritePrintTitles(out, 0, 0, setup);
+       },
+       Rec("1800", "2000 00 01 0b00 0000 0100 00000000 00 07 3b 0000 0000 0100 0000 ff00")},
+      {"Print_Titles of columns A:B and row 3 of the second sheet",
+       [](ByteBuffer& out) {
+         PageSetup setup;
+         setup.titleRows = LineSpan{2, 2};
+         setup.titleColumns = LineSpan{0, 1};
+         WritePrintTitles(out, 1, 1, setup);
+       },
+       Rec("1800", "2000 00 01 1a00 0000 0200 00000000 00 07 29 1700 3b 0100 0000 ffff 0000 0100"
+                   "3b 0100 0200 0200 0000 ff00 10")},
       {"Dimensions", [](ByteBuffer& out) { WriteDimensions(out, {1, 2}, {39, 4}); },
        Rec("0002", "01000000 28000000 0200 0500 0000")},
       {"Dimensions of an empty sheet", WriteEmptyDimensions, Rec("0002", "00000000 00000000 0000 0000 0000")},
-      {"Row", [](ByteBuffer& out) { WriteRow(out, 5, 1, 3); }, Rec("0802", "0500 0100 0400 ff00 0000 0000 0001 0f00")},
+      {"Row", [](ByteBuffer& out) { WriteRow(out, 5, 1, 3, true, nullptr); },
+       Rec("0802", "0500 0100 0400 ff00 0000 0000 0001 0f00")},
+      {"Row of 20 points set by hand, without cells",
+       [](ByteBuffer& out) {
+         RowHeight height{20, true};
+         WriteRow(out, 7, 0, 0, false, &height);
+       },
+       Rec("0802", "0700 0000 0000 9001 0000 0000 4001 0f00")},
+      {"Row hidden", [](ByteBuffer& out) {
+         RowHeight height{0, true};
+         WriteRow(out, 7, 2, 2, true, &height);
+       },
+       Rec("0802", "0700 0200 0300 0000 0000 0000 6001 0f00")},
       {"Number", [](ByteBuffer& out) { WriteNumber(out, {2, 3}, 15, 1.5); },
        Rec("0302", "0200 0300 0f00 000000000000f83f")},
       {"Number -0", [](ByteBuffer& out) { WriteNumber(out, {0, 0}, 15, -0.0); },
@@ -142,10 +199,13 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
       {"Blank", [](ByteBuffer& out) { WriteBlank(out, {4, 2}, 16); }, Rec("0102", "0400 0200 1000")},
       {"DBCell", [](ByteBuffer& out) { WriteDbCell(out, 100, std::vector<std::uint16_t>{20, 14}); },
        Rec("d700", "64000000 1400 0e00")},
-      {"Window2 of the selected sheet", [](ByteBuffer& out) { WriteWindow2(out, true); },
+      {"Window2 of the selected sheet", [](ByteBuffer& out) { WriteWindow2(out, {}, true); },
        Rec("3e02", "b606 0000 0000 4000 0000 0000 0000 00000000")},
-      {"Window2 of another sheet", [](ByteBuffer& out) { WriteWindow2(out, false); },
+      {"Window2 of another sheet", [](ByteBuffer& out) { WriteWindow2(out, {}, false); },
        Rec("3e02", "b600 0000 0000 4000 0000 0000 0000 00000000")},
+      {"Window2 without gridlines, frozen, at 150 %",
+       [](ByteBuffer& out) { WriteWindow2(out, {.gridlines = false, .splitRows = 1, .frozen = true, .zoom = 150}, true); },
+       Rec("3e02", "bc07 0000 0000 4000 0000 0000 9600 00000000")},
       {"SST and ExtSST",
        [](ByteBuffer& out) {
          SharedStrings strings;

@@ -3,6 +3,7 @@
 // shows and prints for a new sheet; the defaults below are those.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -58,6 +59,10 @@ struct HeaderFooter {
   std::u16string left, center, right;
   friend bool operator==(const HeaderFooter&, const HeaderFooter&) = default;
 };
+// The text the file holds of the three parts, with their section codes: "&L…&C…&R…", the centre
+// alone as it is; at most kMaxHeaderFooterUnits.
+std::u16string HeaderFooterCodes(const HeaderFooter& parts);
+inline constexpr std::size_t kMaxHeaderFooterUnits = 255;
 
 inline constexpr std::uint16_t kPaperLetter = 1;  // the application's paper numbers, as Setup has them
 // A paper's size in points, upright; none for a number this server has no paper for.

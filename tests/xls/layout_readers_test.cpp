@@ -1,0 +1,140 @@
+// A sheet's layout as other readers find it in the saved file: Apache POI's strict HSSF
+// reader reads widths, heights, merged areas, the page setup, print titles, gridlines and
+// frozen panes back; LibreOffice shows the same in its own document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "xls/save_workbook.h"
+#include "xls_test_support.h"
+
+namespace xls::testing {
+namespace {
+
+// Two sheets: the first with everything set, the second as a new sheet is.
+WorkbookData LaidOutWorkbook() {
+  WorkbookData workbook;
+  workbook.sheets.resize(2);
+  SheetData& sheet = workbook.sheets[0];
+  sheet.name = u"Report";
+  workbook.sheets[1].name = u"Plain";
+  workbook.sheets[1].cells[{0, 0}] = 1.0;
+  for (std::uint16_t row = 0; row < 6; ++row) sheet.cells[{row, 0}] = std::u16string(u"r") + char16_t(u'0' + row);
+  sheet.cells[{0, 1}] = std::u16string(u"merged");
+  SheetLayout& layout = sheet.layout;
+  layout.columnWidths = {{1, 10}, {2, 10}, {3, 0}, {5, 20.71}};
+  layout.rowHeights = {{1, {24, true}}, {4, {0, true}}, {9, {30, true}}, {40, {15, true}}};
+  // Row 10 has a height and one formatted cell without a value; row 41 only its height.
+  CellFormat bold;
+  bold.font.bold = true;
+  sheet.formats.Assign({9, 2}, sheet.formats.Intern(bold).value());
+  layout.merged = {{0, 0, 1, 2}, {2, 3, 4, 5}};
+  PageSetup& setup = layout.pageSetup;
+  setup.orientation = PageOrientation::kLandscape;
+  setup.paperSize = 9;
+  setup.fitToPages = true;
+  setup.fitWide = 1;
+  setup.fitTall = 0;
+  setup.leftMargin = 36;
+  setup.topMargin = 54;
+  setup.headerMargin = 18;
+  setup.header = {u"&F", u"Sales", u"&D"};
+  setup.footer = {{}, u"Page &P of &N", {}};
+  setup.centerHorizontally = true;
+  setup.titleRows = LineSpan{0, 1};
+  setup.titleColumns = LineSpan{0, 0};
+  setup.printGridlines = true;
+  layout.window = {.gridlines = false, .splitRows = 1, .splitColumns = 1, .frozen = true, .zoom = 85};
+  return workbook;
+}
+
+std::string Sorted(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "\n";
+  return joined;
+}
+
+TEST(LayoutReaders, ApachePoiReadsTheLayoutBack) {
+  ScratchFolder folder;
+  ASSERT_TRUE(SaveWorkbook(LaidOutWorkbook(), folder / "layout.xls").ok());
+  CommandResult read = RunCommand("java -cp " + std::string(XLS_POI_CLASSPATH) + " " + XLS_READERS_FOLDER +
+                                  "/ReadLayout.java " + Quoted(folder / "layout.xls") + " 2>&1");
+  ASSERT_EQ(read.exit_code, 0) << read.output;
+  // Widths count 1/256 of a character, padding included: 10 characters are 75 pixels, 2742.
+  const char* expected[] = {
+      "0 column 0 2048",  // no width of its own: POI counts the sheet's default of 8 characters
+      "0 column 1 2742",
+      "0 column 2 2742",
+      "0 column 3 0 hidden",
+      "0 column 5 5485",
+      "0 row 0 255 cells 2",
+      "0 row 1 480 cells 1",
+      "0 row 4 0 hidden cells 1",
+      "0 row 9 600 cells 1 bold C10",
+      "0 row 40 300 cells 0",
+      "0 merged B1:C1",
+      "0 merged E3:F4",
+      "0 landscape true",
+      "0 paper 9",
+      "0 fit 1x0",
+      "0 margins 0.5 0.75 0.75 1.0 0.25 0.5",
+      "0 header [&F][Sales][&D]",
+      "0 footer [][Page &P of &N][]",
+      "0 centred true false",
+      "0 titles 1:2 A:A",
+      "0 gridlines printed true shown false",
+      "0 pane frozen 1 1",
+      "1 column 1 2048",
+      "1 landscape false",
+      "1 paper 1",
+      "1 fit 1x1",
+      "1 margins 0.75 0.75 1.0 1.0 0.5 0.5",
+      "1 header [][&A][]",
+      "1 footer [][Page &P][]",
+      "1 titles - -",
+      "1 gridlines printed false shown true",
+      "1 pane -",
+  };
+  for (const char* line : expected) {
+    EXPECT_NE(read.output.find(std::string(line) + "\n"), std::string::npos) << line << "\nin\n" << Sorted(read.output);
+  }
+}
+
+// LibreOffice's flat document of the file: its column widths, merged cells, page layout and
+// print ranges as its own reader understood them.
+TEST(LayoutReaders, LibreOfficeShowsTheLayout) {
+  ScratchFolder folder;
+  ASSERT_TRUE(SaveWorkbook(LaidOutWorkbook(), folder / "layout.xls").ok());
+  std::string profile = "file://" + (folder / "profile").string();
+  CommandResult converted = RunCommand("soffice -env:UserInstallation=" + profile +
+                                       " --headless --convert-to fods --outdir " + Quoted(folder / "out") + " " +
+                                       Quoted(folder / "layout.xls") + " 2>&1");
+  ASSERT_EQ(converted.exit_code, 0) << converted.output;
+  std::string document = ReadFileBytes(folder / "out" / "layout.fods");
+  const char* expected[] = {
+      "table:number-columns-spanned=\"2\"",             // B1:C1
+      "table:number-rows-spanned=\"2\"",                // E3:F4
+      "style:print-orientation=\"landscape\"",
+      "fo:page-width=\"11.6929in\"",                    // A4, turned
+      "style:scale-to-X=\"1\"",                         // fitted to one page wide
+      "style:table-centering=\"horizontal\"",
+      "fo:margin-left=\"0.5in\"",
+      "grid objects",                                    // gridlines printed
+      "<table:table-header-rows>",                       // the title rows
+      "style:row-height=\"0.3335in\"",                  // 24 points
+      "table:visibility=\"collapse\"",                  // the hidden column
+      "style:column-width=\"0.8252in\"",                // 10 characters
+      ">Sales<",
+  };
+  for (const char* fact : expected) {
+    EXPECT_NE(document.find(fact), std::string::npos) << fact;
+  }
+}
+
+}  // namespace
+}  // namespace xls::testing
