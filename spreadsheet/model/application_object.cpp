@@ -9,6 +9,9 @@ namespace model {
 
 namespace {
 
+constexpr Parameter kInchesParameters[] = {Required("Inches", VT_R8)};
+constexpr Parameter kCentimetersParameters[] = {Required("Centimeters", VT_R8)};
+
 constexpr Member<ApplicationObject> kTable[] = {
     {{"Visible", dispid::kVisible, kGet, {}, VT_BOOL}, &ApplicationObject::GetVisible},
     {{"Visible", dispid::kVisible, kPut, {}, VT_BOOL}, &ApplicationObject::PutVisible},
@@ -18,6 +21,9 @@ constexpr Member<ApplicationObject> kTable[] = {
     {{"ActiveSheet", dispid::kActiveSheet, kGet, {}, VT_DISPATCH}, &ApplicationObject::GetActiveSheet},
     {{"Quit", dispid::kQuit, kMethod, {}, VT_EMPTY}, &ApplicationObject::Quit},
     {{"Name", dispid::kName, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
+    {{"InchesToPoints", dispid::kInchesToPoints, kMethod, kInchesParameters, VT_R8}, &ApplicationObject::InchesToPoints},
+    {{"CentimetersToPoints", dispid::kCentimetersToPoints, kMethod, kCentimetersParameters, VT_R8},
+     &ApplicationObject::CentimetersToPoints},
     {{"_Default", kDefaultMember, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
 };
 
@@ -63,5 +69,18 @@ HRESULT ApplicationObject::Quit(MemberCall&) {
 }
 
 HRESULT ApplicationObject::GetName(MemberCall& call) { return call.ReturnText(kApplicationName); }
+
+// 72 points an inch, 2.54 centimetres an inch.
+HRESULT ApplicationObject::InchesToPoints(MemberCall& call) {
+  double inches = 0;
+  if (HRESULT hr = call.ReadNumber(0, inches); FAILED(hr)) return hr;
+  return call.ReturnNumber(inches * 72);
+}
+
+HRESULT ApplicationObject::CentimetersToPoints(MemberCall& call) {
+  double centimetres = 0;
+  if (HRESULT hr = call.ReadNumber(0, centimetres); FAILED(hr)) return hr;
+  return call.ReturnNumber(centimetres * 72 / 2.54);
+}
 
 }  // namespace model

@@ -23,6 +23,8 @@ class ApplicationObject final : public DispatchObject<ApplicationObject> {
   HRESULT GetActiveSheet(MemberCall& call);
   HRESULT Quit(MemberCall& call);
   HRESULT GetName(MemberCall& call);
+  HRESULT InchesToPoints(MemberCall& call);
+  HRESULT CentimetersToPoints(MemberCall& call);
 };
 
 }  // namespace model

@@ -70,6 +70,11 @@ bool IsText(const VARIANT& argument) {
   return SUCCEEDED(ByValue(argument, value)) && value.vt == VT_BSTR;
 }
 
+bool IsBoolean(const VARIANT& argument) {
+  VARIANT value;
+  return SUCCEEDED(ByValue(argument, value)) && value.vt == VT_BOOL;
+}
+
 HRESULT ReadInteger(const VARIANT& argument, int32_t& value) {
   Converted converted;
   if (HRESULT hr = Convert(argument, VT_I4, converted); FAILED(hr)) return hr;

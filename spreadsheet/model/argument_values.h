@@ -20,6 +20,9 @@ bool IsMissing(const VARIANT& argument);
 // A text, given by value or by reference: collections look texts up by name.
 bool IsText(const VARIANT& argument);
 
+// A boolean, given by value or by reference: some properties take False in place of a number.
+bool IsBoolean(const VARIANT& argument);
+
 // DISP_E_OVERFLOW when the number does not fit.
 HRESULT ReadInteger(const VARIANT& argument, int32_t& value);
 HRESULT ReadBoolean(const VARIANT& argument, bool& value);

@@ -46,6 +46,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
     kind_ = kind;
   }
 
+  // What its window's title bar shows: the workbook's name until a caption is put.
+  const std::u16string& WindowCaption() const { return caption_.empty() ? name_ : caption_; }
+  void SetWindowCaption(std::u16string caption) { caption_ = std::move(caption); }
+
   const std::vector<std::shared_ptr<Sheet>>& Sheets() const { return sheets_; }
   std::shared_ptr<Sheet> ActiveSheet() const { return sheets_.at(active_); }
   // "Sheet1", "Sheet2", … in the order they are made, never reusing a number;
@@ -64,6 +68,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::shared_ptr<Sheet> NewSheet();
 
   std::u16string name_;
+  std::u16string caption_;
   std::filesystem::path file_;
   FileKind kind_ = FileKind::kExcel97;
   std::uint64_t owner_ = 0;

@@ -65,6 +65,11 @@ HRESULT MemberCall::ReadItem(unsigned k, const std::vector<std::u16string>& name
   return S_OK;
 }
 
+HRESULT MemberCall::ReadNumber(unsigned k, double& value) {
+  HRESULT hr = model::ReadNumber(Argument(k), value);
+  return FAILED(hr) ? BlameArgument(k, hr) : S_OK;
+}
+
 HRESULT MemberCall::ReadValueBoolean(bool& value) {
   HRESULT hr = model::ReadBoolean(Value(), value);
   return FAILED(hr) ? Blame(0, hr) : S_OK;

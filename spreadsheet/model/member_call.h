@@ -52,6 +52,7 @@ class MemberCall {
   // A collection's item by 1-based position or by name, ignoring ASCII case;
   // gives the 0-based position.
   HRESULT ReadItem(unsigned k, const std::vector<std::u16string>& names, std::size_t& position);
+  HRESULT ReadNumber(unsigned k, double& value);
   HRESULT ReadValueBoolean(bool& value);
   HRESULT ReadValueInteger(int32_t& value);
   HRESULT ReadValueNumber(double& value);

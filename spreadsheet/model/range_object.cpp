@@ -23,6 +23,7 @@ constexpr Parameter kResizeParameters[] = {Optional("RowSize"), Optional("Column
 constexpr Parameter kAddressParameters[] = {Optional("RowAbsolute"), Optional("ColumnAbsolute"),
                                             Optional("ReferenceStyle"), Optional("External"),
                                             Optional("RelativeTo")};
+constexpr Parameter kMergeParameters[] = {Optional("Across")};
 
 constexpr Member<RangeObject> kTable[] = {
     {{"Item", dispid::kItem, kGet, kItemParameters, VT_DISPATCH}, &RangeObject::GetItem},
@@ -66,6 +67,16 @@ constexpr Member<RangeObject> kTable[] = {
     {{"Clear", dispid::kClear, kMethod, {}, VT_VARIANT}, &RangeObject::Clear},
     {{"ClearContents", dispid::kClearContents, kMethod, {}, VT_VARIANT}, &RangeObject::ClearContents},
     {{"ClearFormats", dispid::kClearFormats, kMethod, {}, VT_VARIANT}, &RangeObject::ClearFormats},
+    {{"ColumnWidth", dispid::kColumnWidth, kGet, {}, VT_VARIANT}, &RangeObject::GetColumnWidth},
+    {{"ColumnWidth", dispid::kColumnWidth, kPut, {}, VT_VARIANT}, &RangeObject::PutColumnWidth},
+    {{"RowHeight", dispid::kRowHeight, kGet, {}, VT_VARIANT}, &RangeObject::GetRowHeight},
+    {{"RowHeight", dispid::kRowHeight, kPut, {}, VT_VARIANT}, &RangeObject::PutRowHeight},
+    {{"AutoFit", dispid::kAutoFit, kMethod, {}, VT_VARIANT}, &RangeObject::AutoFit},
+    {{"Merge", dispid::kMerge, kMethod, kMergeParameters, VT_EMPTY}, &RangeObject::Merge},
+    {{"UnMerge", dispid::kUnMerge, kMethod, {}, VT_EMPTY}, &RangeObject::UnMerge},
+    {{"MergeCells", dispid::kMergeCells, kGet, {}, VT_VARIANT}, &RangeObject::GetMergeCells},
+    {{"MergeCells", dispid::kMergeCells, kPut, {}, VT_VARIANT}, &RangeObject::PutMergeCells},
+    {{"MergeArea", dispid::kMergeArea, kGet, {}, VT_DISPATCH}, &RangeObject::GetMergeArea},
 };
 
 }  // namespace
@@ -129,11 +140,37 @@ HRESULT RangeObject::StoreValue(MemberCall& call, xls::CellRef cell) {
   return S_OK;
 }
 
+namespace {
+
+// The whole rows ("2:5") or columns ("B:D") an address given as the first argument names.
+std::optional<CellArea> NamedLines(MemberCall& call, bool rows) {
+  if (!IsText(call.Argument(0))) return std::nullopt;
+  std::u16string text;
+  if (FAILED(ReadText(call.Argument(0), text))) return std::nullopt;
+  std::optional<CellArea> area = ParseAddress(text);
+  if (!area || (rows ? area->columns != kSheetColumns : area->rows != kSheetRows)) return std::nullopt;
+  return area;
+}
+
+}  // namespace
+
 HRESULT RangeObject::GetItem(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
   if (along_ != Along::kCells && !call.Given(1)) {
     bool rows = along_ == Along::kRows;
+    // Columns("B:D") and Rows("2:5"): whole columns or rows by address, counted from the range's.
+    if (std::optional<CellArea> named = NamedLines(call, rows)) {
+      CellArea lines = area_;
+      if (rows) {
+        lines.firstRow += named->firstRow - 1;
+        lines.rows = named->rows;
+      } else {
+        lines.firstColumn += named->firstColumn - 1;
+        lines.columns = named->columns;
+      }
+      return ReturnRange(call, lines, along_);
+    }
     int32_t index = 0;
     if (rows) {
       if (HRESULT hr = call.ReadIndex(0, 2 - area_.firstRow, kSheetRows + 1 - area_.firstRow, index); FAILED(hr))

@@ -49,6 +49,17 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT GetResize(MemberCall& call);
   HRESULT GetRange(MemberCall& call);
   HRESULT GetAddress(MemberCall& call);
+  // The sheet's layout (range_layout.cpp).
+  HRESULT GetColumnWidth(MemberCall& call);
+  HRESULT PutColumnWidth(MemberCall& call);
+  HRESULT GetRowHeight(MemberCall& call);
+  HRESULT PutRowHeight(MemberCall& call);
+  HRESULT AutoFit(MemberCall& call);
+  HRESULT Merge(MemberCall& call);
+  HRESULT UnMerge(MemberCall& call);
+  HRESULT GetMergeCells(MemberCall& call);
+  HRESULT PutMergeCells(MemberCall& call);
+  HRESULT GetMergeArea(MemberCall& call);
 
   // Formats (range_formatting.cpp).
   HRESULT GetFont(MemberCall& call);

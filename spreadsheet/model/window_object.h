@@ -1,4 +1,5 @@
-// Window: the one window of a workbook; closing it closes the workbook.
+// Window: the one window of a workbook; closing it closes the workbook. What it shows of the
+// active sheet (gridlines, zoom, split and frozen panes) is kept with that sheet.
 #pragma once
 
 #include "dispatch_object.h"
@@ -16,8 +17,25 @@ class WindowObject final : public DispatchObject<WindowObject> {
   std::u16string TraceName() const { return u"Window " + workbook_.Name(); }
 
   HRESULT Close(MemberCall& call);
+  HRESULT GetCaption(MemberCall& call);
+  HRESULT PutCaption(MemberCall& call);
+  HRESULT GetDisplayGridlines(MemberCall& call);
+  HRESULT PutDisplayGridlines(MemberCall& call);
+  HRESULT GetZoom(MemberCall& call);
+  HRESULT PutZoom(MemberCall& call);
+  HRESULT GetFreezePanes(MemberCall& call);
+  HRESULT PutFreezePanes(MemberCall& call);
+  HRESULT GetSplitRow(MemberCall& call);
+  HRESULT PutSplitRow(MemberCall& call);
+  HRESULT GetSplitColumn(MemberCall& call);
+  HRESULT PutSplitColumn(MemberCall& call);
 
  private:
+  // Runs `use` on the settings of the active sheet's window; the application's error once the
+  // workbook is closed.
+  template <class Use>
+  HRESULT WithSheetWindow(MemberCall& call, Use use);
+
   DocumentRef<Workbook> workbook_;
 };
 

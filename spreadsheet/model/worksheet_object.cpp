@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exporting.h"
+#include "page_setup_object.h"
 #include "previewing.h"
 #include "range_object.h"
 #include "argument_values.h"
@@ -25,6 +26,7 @@ constexpr Member<WorksheetObject> kTable[] = {
     {{"Columns", dispid::kColumns, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetColumns},
     {{"UsedRange", dispid::kUsedRange, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetUsedRange},
     {{"Index", dispid::kIndex, kGet, {}, VT_I4}, &WorksheetObject::GetIndex},
+    {{"PageSetup", dispid::kPageSetup, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetPageSetup},
 };
 
 }  // namespace
@@ -125,6 +127,12 @@ HRESULT WorksheetObject::PutName(MemberCall& call) {
   if (!workbook->RenameSheet(*sheet, name))
     return call.Raise(u"That name is already taken, longer than 31 characters, empty, or holds one of : \\ / ? * [ ].");
   return S_OK;
+}
+
+HRESULT WorksheetObject::GetPageSetup(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return call.ReturnObject(MakeObject<PageSetupObject>(SharedApplication(), sheet));
 }
 
 }  // namespace model

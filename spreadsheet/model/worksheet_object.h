@@ -28,6 +28,7 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
   HRESULT GetColumns(MemberCall& call);
   HRESULT GetUsedRange(MemberCall& call);
   HRESULT GetIndex(MemberCall& call);
+  HRESULT GetPageSetup(MemberCall& call);
 
  private:
   HRESULT ReturnArea(MemberCall& call, const CellArea& area, Along along);

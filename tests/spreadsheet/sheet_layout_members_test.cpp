@@ -1,0 +1,286 @@
+// The members that lay a sheet out, called by name as scripts call them: column widths and
+// row heights, AutoFit, merged cells, PageSetup, the window's gridlines, zoom and panes, and
+// the application's unit conversions. Refused values raise the application's error and
+// change nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "server_session.h"
+
+namespace spreadsheet_test {
+namespace {
+
+constexpr SCODE kApplicationError = static_cast<SCODE>(0x800A03EC);
+
+DISPID IdOf(IDispatch* target, const char16_t* name) {
+  DISPID id = DISPID_UNKNOWN;
+  auto* text = const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(name));
+  EXPECT_EQ(target->GetIDsOfNames(IID_NULL, &text, 1, 0, &id), S_OK) << "no member named so";
+  return id;
+}
+
+Outcome Get(IDispatch* target, const char16_t* name, const std::vector<Value>& arguments = {}) {
+  return Call(target, IdOf(target, name), DISPATCH_PROPERTYGET | DISPATCH_METHOD, arguments);
+}
+Outcome Put(IDispatch* target, const char16_t* name, const Value& value) {
+  return Call(target, IdOf(target, name), DISPATCH_PROPERTYPUT, {}, &value);
+}
+ComPtr<IDispatch> Object(IDispatch* target, const char16_t* name, const std::vector<Value>& arguments = {}) {
+  return MemberObject(target, IdOf(target, name), arguments);
+}
+
+// A result as one comparable text: "12.75", "True", "Null", "$A$1:$B$2".
+std::string Shown(const Outcome& got) {
+  if (got.hr != S_OK) return "error " + std::to_string(got.scode);
+  const VARIANT& v = got.result.Raw();
+  char number[32];
+  switch (v.vt) {
+    case VT_R8: std::snprintf(number, sizeof number, "%.10g", v.dblVal); return number;
+    case VT_I4: return std::to_string(v.lVal);
+    case VT_BOOL: return v.boolVal ? "True" : "False";
+    case VT_NULL: return "Null";
+    case VT_EMPTY: return "Empty";
+    case VT_BSTR: {
+      std::u16string text = got.result.TextValue();
+      return std::string(text.begin(), text.end());
+    }
+    default: return "type " + std::to_string(v.vt);
+  }
+}
+
+class SheetLayoutMembersTest : public ServerSession {
+ protected:
+  void SetUp() override {
+    ServerSession::SetUp();
+    objects = AddSheetWithCells();
+  }
+  ComPtr<IDispatch> Range(std::u16string_view address) {
+    return Object(objects.sheet.Get(), u"Range", {Value::Text(address)});
+  }
+  std::string Property(std::u16string_view address, const char16_t* name) {
+    return Shown(Get(Range(address).Get(), name));
+  }
+  void SetValue(std::u16string_view address, Value value) { ASSERT_EQ(Put(Range(address).Get(), u"Value", value).hr, S_OK); }
+
+  SheetObjects objects;
+};
+
+TEST_F(SheetLayoutMembersTest, ColumnWidthsAndRowHeights) {
+  EXPECT_EQ(Property(u"A1", u"ColumnWidth"), "8.43");
+  EXPECT_EQ(Property(u"A1", u"RowHeight"), "12.75");
+  struct Case {
+    std::u16string_view setOn;
+    const char16_t* member;
+    double value;
+    std::u16string_view readOn;
+    std::string shown;
+  } cases[] = {
+      // Widths take whole pixels: 10.3 characters are 77 pixels, which show 10.29.
+      {u"B:D", u"ColumnWidth", 10.3, u"C7", "10.29"},
+      {u"B:D", u"ColumnWidth", 10.3, u"A1:B1", "Null"},
+      {u"F5", u"ColumnWidth", 0, u"F:F", "0"},
+      {u"G1", u"ColumnWidth", 255, u"G1", "255"},
+      // Heights keep twentieths of a point.
+      {u"3:4", u"RowHeight", 20.01, u"C4", "20"},
+      {u"3:4", u"RowHeight", 20.01, u"A2:A3", "Null"},
+      {u"9:9", u"RowHeight", 409, u"B9", "409"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.readOn.begin(), c.readOn.end()));
+    ASSERT_EQ(Put(Range(c.setOn).Get(), c.member, Value::Number(c.value)).hr, S_OK);
+    EXPECT_EQ(Property(c.readOn, c.member), c.shown);
+  }
+  // Through the ways scripts reach columns and rows.
+  ComPtr<IDispatch> columns = Object(objects.sheet.Get(), u"Columns", {Value::Text(u"H:I")});
+  ASSERT_EQ(Put(columns.Get(), u"ColumnWidth", Value::Number(3)).hr, S_OK);
+  EXPECT_EQ(Property(u"I1", u"ColumnWidth"), "3");
+  ComPtr<IDispatch> entireRow = Object(Range(u"B12").Get(), u"EntireRow");
+  ASSERT_EQ(Put(entireRow.Get(), u"RowHeight", Value::Number(30)).hr, S_OK);
+  EXPECT_EQ(Property(u"Z12", u"RowHeight"), "30");
+}
+
+TEST_F(SheetLayoutMembersTest, WidthsAndHeightsOutsideTheirLimitsAreRefused) {
+  struct Case {
+    const char16_t* member;
+    double value;
+  } cases[] = {{u"ColumnWidth", -1}, {u"ColumnWidth", 255.5}, {u"RowHeight", -0.5}, {u"RowHeight", 410}};
+  for (const Case& c : cases) {
+    Outcome put = Put(Range(u"B2").Get(), c.member, Value::Number(c.value));
+    EXPECT_EQ(put.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(put.scode, kApplicationError);
+  }
+  EXPECT_EQ(Put(Range(u"B2").Get(), u"ColumnWidth", Value::Text(u"wide")).hr, DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(Property(u"B2", u"ColumnWidth"), "8.43");
+  EXPECT_EQ(Property(u"B2", u"RowHeight"), "12.75");
+}
+
+// A column fits its widest shown text within the range; rows fit their font; a range that is
+// neither whole columns nor rows cannot be fitted.
+TEST_F(SheetLayoutMembersTest, AutoFitMeasuresTheShownTexts) {
+  SetValue(u"A1", Value::Text(u"A rather long heading"));
+  SetValue(u"A2", Value::Number(1.5));
+  SetValue(u"B2", Value::Text(u"x"));
+  ASSERT_EQ(Put(Range(u"3:3").Get(), u"RowHeight", Value::Number(40)).hr, S_OK);
+  ASSERT_EQ(Get(Object(Range(u"A1:B3").Get(), u"Columns").Get(), u"AutoFit").hr, S_OK);
+  double wide = Get(Range(u"A1").Get(), u"ColumnWidth").result.Raw().dblVal;
+  double narrow = Get(Range(u"B1").Get(), u"ColumnWidth").result.Raw().dblVal;
+  // 21 characters of Arial 10 are about 100 points; "x" needs far less than the default.
+  EXPECT_GT(wide, 18);
+  EXPECT_LT(wide, 21);
+  EXPECT_LT(narrow, 2);
+  // Only the cells inside the range count.
+  ASSERT_EQ(Get(Object(Range(u"A2:A3").Get(), u"Columns").Get(), u"AutoFit").hr, S_OK);
+  EXPECT_LT(Get(Range(u"A1").Get(), u"ColumnWidth").result.Raw().dblVal, 4);
+  // A row fitted drops its custom height for the font's.
+  ASSERT_EQ(Get(Object(Range(u"C3").Get(), u"EntireRow").Get(), u"AutoFit").hr, S_OK);
+  EXPECT_EQ(Property(u"C3", u"RowHeight"), "12.75");
+  Outcome cells = Get(Range(u"A1:B2").Get(), u"AutoFit");
+  EXPECT_EQ(cells.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(cells.scode, kApplicationError);
+}
+
+TEST_F(SheetLayoutMembersTest, MergedCellsKeepTheTopLeftValue) {
+  SetValue(u"A1", Value::Text(u"kept"));
+  SetValue(u"B2", Value::Number(2));
+  SetValue(u"C3", Value::Number(3));
+  ASSERT_EQ(Get(Range(u"A1:B2").Get(), u"Merge").hr, S_OK);
+  EXPECT_EQ(Property(u"A1", u"Value"), "kept");
+  EXPECT_EQ(Property(u"B2", u"Value"), "Empty");
+  struct Case {
+    std::u16string_view range;
+    std::string mergeCells, mergeArea;
+  } cases[] = {
+      {u"B2", "True", "$A$1:$B$2"},   {u"A1:B2", "True", "$A$1:$B$2"}, {u"A1:C3", "Null", "$A$1:$B$2"},
+      {u"C3", "False", "$C$3"},       {u"C3:D4", "False", "$C$3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.range.begin(), c.range.end()));
+    EXPECT_EQ(Property(c.range, u"MergeCells"), c.mergeCells);
+    EXPECT_EQ(Shown(Get(Object(Range(c.range).Get(), u"MergeArea").Get(), u"Address")), c.mergeArea);
+  }
+  // A merge that touches a merged area takes it in whole.
+  ASSERT_EQ(Put(Range(u"B2:C3").Get(), u"MergeCells", Value::Boolean(true)).hr, S_OK);
+  EXPECT_EQ(Shown(Get(Object(Range(u"C3").Get(), u"MergeArea").Get(), u"Address")), "$A$1:$C$3");
+  EXPECT_EQ(Property(u"C3", u"Value"), "Empty");
+  ASSERT_EQ(Get(Range(u"B1").Get(), u"UnMerge").hr, S_OK);
+  EXPECT_EQ(Property(u"A1:C3", u"MergeCells"), "False");
+  // Across: one merged area a row.
+  ASSERT_EQ(Get(Range(u"E1:F2").Get(), u"Merge", {Value::Boolean(true)}).hr, S_OK);
+  EXPECT_EQ(Shown(Get(Object(Range(u"F2").Get(), u"MergeArea").Get(), u"Address")), "$E$2:$F$2");
+}
+
+TEST_F(SheetLayoutMembersTest, PageSetupKeepsWhatIsSet) {
+  ComPtr<IDispatch> setup = Object(objects.sheet.Get(), u"PageSetup");
+  ASSERT_TRUE(setup);
+  struct Default {
+    const char16_t* member;
+    std::string shown;
+  } defaults[] = {
+      {u"Orientation", "1"},    {u"PaperSize", "1"},         {u"Zoom", "100"},          {u"FitToPagesWide", "1"},
+      {u"LeftMargin", "54"},    {u"TopMargin", "72"},        {u"HeaderMargin", "36"},   {u"CenterHeader", "&A"},
+      {u"CenterFooter", "Page &P"}, {u"LeftHeader", ""},     {u"PrintGridlines", "False"},
+      {u"PrintTitleRows", ""},  {u"CenterHorizontally", "False"},
+  };
+  for (const Default& d : defaults) EXPECT_EQ(Shown(Get(setup.Get(), d.member)), d.shown) << "default";
+  struct Case {
+    const char16_t* member;
+    Value value;
+    std::string shown;
+  } cases[] = {
+      {u"Orientation", Value::Integer(2), "2"},
+      {u"PaperSize", Value::Integer(9), "9"},
+      {u"Zoom", Value::Integer(75), "75"},
+      {u"Zoom", Value::Boolean(false), "False"},
+      {u"FitToPagesTall", Value::Boolean(false), "False"},
+      {u"FitToPagesWide", Value::Integer(2), "2"},
+      {u"LeftMargin", Value::Number(36.5), "36.5"},
+      {u"BottomMargin", Value::Integer(0), "0"},
+      {u"FooterMargin", Value::Number(18), "18"},
+      {u"RightHeader", Value::Text(u"&D &T"), "&D &T"},
+      {u"CenterFooter", Value::Text(u"Page &P of &N"), "Page &P of &N"},
+      {u"LeftFooter", Value::Text(u"&F"), "&F"},
+      {u"CenterVertically", Value::Boolean(true), "True"},
+      {u"PrintGridlines", Value::Boolean(true), "True"},
+      {u"PrintTitleRows", Value::Text(u"1:2"), "$1:$2"},
+      {u"PrintTitleRows", Value::Text(u"Sheet1!$3:$3"), "$3:$3"},
+      {u"PrintTitleColumns", Value::Text(u"$A:$B"), "$A:$B"},
+      {u"PrintTitleColumns", Value::Text(u""), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_EQ(Put(setup.Get(), c.member, c.value).hr, S_OK);
+    EXPECT_EQ(Shown(Get(setup.Get(), c.member)), c.shown);
+  }
+  // A zoom put back stops fitting to pages.
+  ASSERT_EQ(Put(setup.Get(), u"Zoom", Value::Integer(120)).hr, S_OK);
+  EXPECT_EQ(Shown(Get(setup.Get(), u"Zoom")), "120");
+}
+
+TEST_F(SheetLayoutMembersTest, PageSetupRefusesWhatCannotPrint) {
+  ComPtr<IDispatch> setup = Object(objects.sheet.Get(), u"PageSetup");
+  struct Case {
+    const char16_t* member;
+    Value value;
+  } cases[] = {
+      {u"Orientation", Value::Integer(3)},       {u"PaperSize", Value::Integer(999)},
+      {u"Zoom", Value::Integer(9)},              {u"Zoom", Value::Integer(401)},
+      {u"Zoom", Value::Boolean(true)},           {u"FitToPagesWide", Value::Integer(0)},
+      {u"LeftMargin", Value::Number(-1)},        {u"LeftMargin", Value::Number(560)},  // with 54 on the right
+      {u"TopMargin", Value::Number(720)},        {u"PrintTitleRows", Value::Text(u"rows")},
+      {u"CenterHeader", Value::Text(std::u16string(256, u'x'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(Get(setup.Get(), c.member)));
+    Outcome put = Put(setup.Get(), c.member, c.value);
+    EXPECT_EQ(put.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(put.scode, kApplicationError);
+    EXPECT_FALSE(put.description.empty());
+  }
+  EXPECT_EQ(Shown(Get(setup.Get(), u"Orientation")), "1");
+  EXPECT_EQ(Shown(Get(setup.Get(), u"Zoom")), "100");
+  EXPECT_EQ(Shown(Get(setup.Get(), u"LeftMargin")), "54");
+  EXPECT_EQ(Shown(Get(setup.Get(), u"CenterHeader")), "&A");
+}
+
+TEST_F(SheetLayoutMembersTest, UnitConversionsOfTheApplication) {
+  EXPECT_EQ(Shown(Get(application.Get(), u"InchesToPoints", {Value::Number(1.5)})), "108");
+  EXPECT_EQ(Shown(Get(application.Get(), u"CentimetersToPoints", {Value::Number(2.54)})), "72");
+  EXPECT_EQ(Get(application.Get(), u"InchesToPoints", {Value::Text(u"one")}).hr, DISP_E_TYPEMISMATCH);
+}
+
+// The active window shows the active sheet: its gridlines, zoom and panes.
+TEST_F(SheetLayoutMembersTest, WindowSettingsOfTheActiveSheet) {
+  ComPtr<IDispatch> window = Object(application.Get(), u"ActiveWindow");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Shown(Get(window.Get(), u"DisplayGridlines")), "True");
+  EXPECT_EQ(Shown(Get(window.Get(), u"Zoom")), "100");
+  EXPECT_EQ(Shown(Get(window.Get(), u"FreezePanes")), "False");
+  EXPECT_EQ(Shown(Get(window.Get(), u"Caption")), "Book1");
+  struct Case {
+    const char16_t* member;
+    Value value;
+    std::string shown;
+  } cases[] = {
+      {u"DisplayGridlines", Value::Boolean(false), "False"},
+      {u"Zoom", Value::Integer(150), "150"},
+      {u"SplitRow", Value::Integer(1), "1"},
+      {u"SplitColumn", Value::Integer(2), "2"},
+      {u"FreezePanes", Value::Boolean(true), "True"},
+      {u"Caption", Value::Text(u"Report"), "Report"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_EQ(Put(window.Get(), c.member, c.value).hr, S_OK);
+    EXPECT_EQ(Shown(Get(window.Get(), c.member)), c.shown);
+  }
+  Outcome zoom = Put(window.Get(), u"Zoom", Value::Integer(5));
+  EXPECT_EQ(zoom.scode, kApplicationError);
+  EXPECT_EQ(Shown(Get(window.Get(), u"Zoom")), "150");
+  // Unfreezing takes the split away.
+  ASSERT_EQ(Put(window.Get(), u"FreezePanes", Value::Boolean(false)).hr, S_OK);
+  EXPECT_EQ(Shown(Get(window.Get(), u"SplitRow")), "0");
+}
+
+}  // namespace
+}  // namespace spreadsheet_test
