@@ -4,12 +4,13 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "argument_values.h"
+#include "cell_text_extent.h"
 #include "celltext/general_number_text.h"
 #include "merged_areas.h"
 #include "range_object.h"
-#include "textwidth/text_width.h"
 
 namespace model {
 namespace {
@@ -35,6 +36,28 @@ std::optional<double> Common(int32_t first, int32_t last, ValueOf valueOf) {
     if (valueOf(line) != common) return std::nullopt;
   }
   return common;
+}
+
+// The height a row fits: that of the tallest of its cells, each shown in its own font,
+// rotation and wrapping, a formatted cell without a value by its font's line; merged cells do
+// not count. A row with none has the standard height.
+double FittedRowHeight(const xls::SheetData& sheet, std::uint16_t row) {
+  const xls::SheetLayout& layout = sheet.layout;
+  std::map<std::uint8_t, std::u16string> shown;
+  for (auto cell = sheet.cells.lower_bound({row, 0}); cell != sheet.cells.end() && cell->first.row == row; ++cell) {
+    shown[cell->first.column] = ShownText(cell->second);
+  }
+  std::span<const std::uint16_t> formats = sheet.formats.Row(row);
+  for (std::size_t column = 0; column < formats.size(); ++column) {
+    if (formats[column] != 0) shown.try_emplace(static_cast<std::uint8_t>(column));
+  }
+  double height = 0;
+  for (const auto& [column, text] : shown) {
+    if (MergedAreaAt(layout, row + 1, column + 1)) continue;
+    double room = xls::ColumnPoints(layout.ColumnWidth(column)) - 2 * kCellPadding;
+    height = std::max(height, TextExtentDown(text, sheet.formats.At({row, column}), room));
+  }
+  return height == 0 ? xls::kStandardRowHeight : std::round(height * 20) / 20;
 }
 
 }  // namespace
@@ -89,7 +112,8 @@ HRESULT RangeObject::PutRowHeight(MemberCall& call) {
 }
 
 // Columns take the width of their widest shown text within the range, rows the height of
-// their font; merged cells and empty columns are left as they are. A range of cells that is
+// their tallest cell, each cell measured in its own font, rotation and wrapping; merged cells
+// and empty columns are left as they are. A range of cells that is
 // neither rows nor columns (Range("A1").AutoFit) gives the application's error.
 HRESULT RangeObject::AutoFit(MemberCall& call) {
   auto sheet = sheet_.Lock();
@@ -100,7 +124,12 @@ HRESULT RangeObject::AutoFit(MemberCall& call) {
   xls::SheetLayout& layout = sheet->data.layout;
   if (rows) {
     for (int32_t row = area_.firstRow; row <= area_.LastRow(); ++row) {
-      layout.rowHeights.erase(static_cast<std::uint16_t>(row - 1));
+      auto line = static_cast<std::uint16_t>(row - 1);
+      double height = FittedRowHeight(sheet->data, line);
+      if (height == xls::kStandardRowHeight)
+        layout.rowHeights.erase(line);
+      else
+        layout.rowHeights[line] = {height, false};
     }
     return S_OK;
   }
@@ -114,7 +143,7 @@ HRESULT RangeObject::AutoFit(MemberCall& call) {
       std::u16string text = ShownText(cell->second);
       if (text.empty()) continue;
       double& width = widest[cell->first.column];
-      width = std::max(width, textwidth::TextWidth(text));
+      width = std::max(width, TextExtentAcross(text, sheet->data.formats.At(cell->first)));
     }
   }
   for (const auto& [column, points] : widest) {

@@ -140,6 +140,54 @@ TEST_F(SheetLayoutMembersTest, AutoFitMeasuresTheShownTexts) {
   EXPECT_EQ(cells.scode, kApplicationError);
 }
 
+// Each cell is measured in its own font, rotation and wrapping: a column fitted to a text of
+// 20 points is about twice as wide as one fitted to the same text of 10; a row takes the line
+// of its largest font, the lines its wrapped texts need, or a rotated text's length.
+TEST_F(SheetLayoutMembersTest, AutoFitMeasuresEachCellInItsOwnFormat) {
+  const std::u16string heading = u"Quarterly revenue";
+  for (const char16_t* cell : {u"A1", u"B1", u"C1", u"D2", u"E1"}) SetValue(cell, Value::Text(heading));
+  ASSERT_EQ(Put(Object(Range(u"B1").Get(), u"Font").Get(), u"Size", Value::Number(20)).hr, S_OK);
+  ASSERT_EQ(Put(Object(Range(u"C1").Get(), u"Font").Get(), u"Bold", Value::Boolean(true)).hr, S_OK);
+  ASSERT_EQ(Put(Range(u"D2").Get(), u"Orientation", Value::Number(90)).hr, S_OK);
+  SetValue(u"E1", Value::Text(u"Quarterly\nrevenue"));
+  ASSERT_EQ(Put(Range(u"E1").Get(), u"WrapText", Value::Boolean(true)).hr, S_OK);
+  ASSERT_EQ(Get(Object(Range(u"A1:E2").Get(), u"Columns").Get(), u"AutoFit").hr, S_OK);
+  auto width = [&](const char16_t* cell) { return Get(Range(cell).Get(), u"ColumnWidth").result.Raw().dblVal; };
+  double plain = width(u"A1");
+  EXPECT_NEAR(width(u"B1") / plain, 2, 0.15);
+  EXPECT_GT(width(u"C1"), plain * 1.05);
+  EXPECT_LT(width(u"D1"), 3) << "upward text takes the width of its line only";
+  EXPECT_GT(width(u"E1"), plain * 0.4) << "a wrapped text fits its longest line";
+  EXPECT_LT(width(u"E1"), plain * 0.7) << "a wrapped text fits its longest line";
+
+  struct Case {
+    std::u16string_view cell;
+    std::string shown;  // the fitted height
+  } rows[] = {
+      {u"B1", "25.5"},  // a font of 20 points in a row of 10-point cells
+      {u"E1", "25.5"},  // two lines of 10 points, beside it
+      {u"A3", "18"},    // a cell formatted for 14 points that holds no value
+      {u"A5", "12.75"}, // an empty row
+  };
+  ASSERT_EQ(Put(Object(Range(u"A3").Get(), u"Font").Get(), u"Size", Value::Number(14)).hr, S_OK);
+  ASSERT_EQ(Put(Range(u"5:5").Get(), u"RowHeight", Value::Number(40)).hr, S_OK);
+  ASSERT_EQ(Get(Range(u"1:1").Get(), u"AutoFit").hr, S_OK);
+  ASSERT_EQ(Get(Range(u"3:5").Get(), u"AutoFit").hr, S_OK);
+  for (const Case& c : rows) {
+    SCOPED_TRACE(std::string(c.cell.begin(), c.cell.end()));
+    EXPECT_EQ(Property(c.cell, u"RowHeight"), c.shown);
+  }
+  // Three lines in a narrow column; an upward text as tall as it is long.
+  SetValue(u"F7", Value::Text(u"one two three"));
+  ASSERT_EQ(Put(Range(u"F7").Get(), u"WrapText", Value::Boolean(true)).hr, S_OK);
+  ASSERT_EQ(Put(Range(u"F7").Get(), u"ColumnWidth", Value::Number(5)).hr, S_OK);
+  ASSERT_EQ(Get(Range(u"2:7").Get(), u"AutoFit").hr, S_OK);
+  EXPECT_EQ(Property(u"F7", u"RowHeight"), "38.25");
+  double upward = Get(Range(u"D2").Get(), u"RowHeight").result.Raw().dblVal;
+  double text_points = (plain * 7 + 5) * 0.75 - 3;  // the column's pixels without its padding
+  EXPECT_NEAR(upward, text_points, 1);
+}
+
 TEST_F(SheetLayoutMembersTest, MergedCellsKeepTheTopLeftValue) {
   SetValue(u"A1", Value::Text(u"kept"));
   SetValue(u"B2", Value::Number(2));
