@@ -27,6 +27,21 @@ std::shared_ptr<Workbook> Workbook::Create(std::u16string name, int sheetCount) 
   return workbook;
 }
 
+std::shared_ptr<Workbook> Workbook::Opened(const std::filesystem::path& file, FileKind kind, xls::WorkbookData contents,
+                                           bool readOnly) {
+  auto workbook = std::make_shared<Workbook>(u"");
+  workbook->SavedAs(file, kind);
+  workbook->readOnly_ = readOnly;
+  for (xls::SheetData& data : contents.sheets) {
+    auto sheet = std::make_shared<Sheet>();
+    sheet->data = std::move(data);
+    sheet->workbook = workbook;
+    workbook->sheets_.push_back(std::move(sheet));
+  }
+  workbook->sheetsMade_ = static_cast<int>(workbook->sheets_.size());
+  return workbook;
+}
+
 std::shared_ptr<Sheet> Workbook::NewSheet() {
   auto sheet = std::make_shared<Sheet>();
   sheet->data.name = Numbered(u"Sheet", ++sheetsMade_);
@@ -60,10 +75,14 @@ xls::WorkbookView Workbook::Contents() const {
 
 std::shared_ptr<Workbook> Documents::AddWorkbook(std::uint64_t owner) {
   auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), kSheetsInNewWorkbook);
+  Add(workbook, owner);
+  return workbook;
+}
+
+void Documents::Add(const std::shared_ptr<Workbook>& workbook, std::uint64_t owner) {
   workbook->SetOwner(owner);
   workbooks_.push_back(workbook);
   active_ = workbook;
-  return workbook;
 }
 
 void Documents::Close(const Workbook& workbook) {

@@ -29,6 +29,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
  public:
   // A new workbook with sheets "Sheet1" to "Sheet<sheetCount>" in order, the first active.
   static std::shared_ptr<Workbook> Create(std::u16string name, int sheetCount);
+  // A workbook read from `file` in format `kind`: its sheets in order, the first active; it
+  // takes the file's name, and Save writes that file in that format.
+  static std::shared_ptr<Workbook> Opened(const std::filesystem::path& file, FileKind kind, xls::WorkbookData contents,
+                                          bool readOnly);
   explicit Workbook(std::u16string name) : name_(std::move(name)) {}
 
   const std::u16string& Name() const { return name_; }
@@ -44,7 +48,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
     name_ = file.filename().u16string();
     file_ = std::move(file);
     kind_ = kind;
+    readOnly_ = false;
   }
+  // Opened with ReadOnly: its own file may not be written.
+  bool ReadOnly() const { return readOnly_; }
 
   // What its window's title bar shows: the workbook's name until a caption is put.
   const std::u16string& WindowCaption() const { return caption_.empty() ? name_ : caption_; }
@@ -71,6 +78,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::u16string caption_;
   std::filesystem::path file_;
   FileKind kind_ = FileKind::kExcel97;
+  bool readOnly_ = false;
   std::uint64_t owner_ = 0;
   std::vector<std::shared_ptr<Sheet>> sheets_;
   std::size_t active_ = 0;
@@ -86,6 +94,10 @@ class Documents {
   // "Book1", "Book2", … never reusing a number; three sheets; becomes active.
   // It belongs to the client `owner`.
   std::shared_ptr<Workbook> AddWorkbook(std::uint64_t owner);
+  // Adds a workbook (one opened from a file), belonging to `owner`; it becomes active.
+  void Add(const std::shared_ptr<Workbook>& workbook, std::uint64_t owner);
+  // Makes an open workbook the active one.
+  void Activate(const std::shared_ptr<Workbook>& workbook) { active_ = workbook; }
   // The most recently opened of the remaining workbooks becomes active.
   void Close(const Workbook& workbook);
   // Closes the workbooks the client added, as its Quit does: clients that

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "file_names.h"
 #include "saving.h"
 #include "xls/utf8_text.h"
 
@@ -71,7 +72,7 @@ HRESULT ExportAsFixedFormat(MemberCall& call, const ServerSettings& settings, co
 
   std::filesystem::path file = settings.workingFolder / std::filesystem::path(workbook.Name()).stem();
   if (call.Given(1)) {
-    if (HRESULT hr = ReadFileName(call, 1, settings, file); FAILED(hr)) return hr;
+    if (HRESULT hr = ReadFileName(call, 1, settings, u"ExportAsFixedFormat", file); FAILED(hr)) return hr;
   }
   if (!file.has_extension()) file += ".pdf";
   if (HRESULT hr = RefuseReservedFolder(call, settings, file); FAILED(hr)) return hr;

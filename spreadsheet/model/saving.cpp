@@ -1,13 +1,14 @@
 #include "saving.h"
 
 #include <chrono>
-#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "csv/sheet_csv.h"
+#include "file_names.h"
 #include "user_name.h"
 #include "xls/save_workbook.h"
 #include "xls/utf8_text.h"
@@ -32,29 +33,6 @@ HRESULT CodeOf(xls::SaveError error) {
   return E_FAIL;
 }
 
-
-// Characters the application never takes in a file or folder name.
-bool ForbiddenInName(char16_t unit) {
-  return unit < 0x20 || std::u16string_view(u":*?<>|\"").find(unit) != std::u16string_view::npos;
-}
-
-// Why the application refuses the name, or nothing when it takes it. A drive
-// ("C:") may begin a name where the system has drives.
-std::optional<std::u16string_view> RefusalOf(std::u16string_view name) {
-  std::u16string_view rest = name;
-#ifdef _WIN32
-  if (rest.size() >= 2 && rest[1] == u':') rest.remove_prefix(2);
-#endif
-  for (char16_t unit : rest) {
-    if (unit == u'\0') return u"The file name contains a zero character.";
-    if (ForbiddenInName(unit))
-      return u"The file name may not contain control characters or any of : * ? < > | \".";
-  }
-  std::u16string_view last = rest.substr(rest.find_last_of(u"/\\") + 1);
-  if (!last.empty() && (last.back() == u' ' || last.back() == u'.'))
-    return u"The file name may not end with a blank or a dot.";
-  return std::nullopt;
-}
 
 // Whether `file` would land in `folder` itself, however either is spelled.
 bool InFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
@@ -117,6 +95,10 @@ xls::SaveResult Write(const Workbook& workbook, const std::filesystem::path& fil
 HRESULT SaveTo(MemberCall& call, const ServerSettings& settings, Workbook& workbook, const std::filesystem::path& file,
                FileKind kind) {
   if (HRESULT hr = RefuseReservedFolder(call, settings, file); FAILED(hr)) return hr;
+  std::error_code unknown;
+  if (workbook.ReadOnly() && std::filesystem::equivalent(file, workbook.File(), unknown))
+    return call.Raise(u"'" + workbook.Name() + u"' was opened read-only; save it under another name with SaveAs.",
+                      kApplicationError);
   xls::SaveResult saved = Write(workbook, file, kind);
   if (!saved.ok()) return call.Raise(xls::Utf16FromUtf8(saved.message), CodeOf(saved.error));
   workbook.SavedAs(file, kind);
@@ -124,22 +106,6 @@ HRESULT SaveTo(MemberCall& call, const ServerSettings& settings, Workbook& workb
 }
 
 }  // namespace
-
-HRESULT ReadFileName(MemberCall& call, unsigned k, const ServerSettings& settings, std::filesystem::path& file) {
-  std::u16string name;
-  if (HRESULT hr = call.ReadText(k, name); FAILED(hr)) return hr;
-  if (name.empty()) return call.Raise(u"The file name is empty.", E_INVALIDARG);
-  // A zero would also end the name early for the system, which would then
-  // write a file the call did not name.
-  if (auto refusal = RefusalOf(name)) return call.Raise(*refusal, kApplicationError);
-  try {
-    file = std::filesystem::path(name);
-  } catch (const std::exception&) {
-    return call.Raise(u"The file name is not valid text.", E_INVALIDARG);
-  }
-  if (file.is_relative()) file = settings.workingFolder / file;
-  return S_OK;
-}
 
 HRESULT RefuseReservedFolder(MemberCall& call, const ServerSettings& settings, const std::filesystem::path& file) {
   if (InFolder(file, settings.reservedFolder))
@@ -157,7 +123,7 @@ HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workboo
   if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
   std::filesystem::path file = OwnFile(workbook, settings);
   if (call.Given(0)) {
-    if (HRESULT hr = ReadFileName(call, 0, settings, file); FAILED(hr)) return hr;
+    if (HRESULT hr = ReadFileName(call, 0, settings, u"SaveAs", file); FAILED(hr)) return hr;
   }
   FileKind kind;
   if (HRESULT hr = ChooseKind(call, workbook, file, kind); FAILED(hr)) return hr;

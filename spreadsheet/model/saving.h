@@ -29,9 +29,6 @@ inline constexpr Parameter kSheetSaveAsParameters[] = {
 // name and format.
 HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workbook& workbook);
 
-// Reads the file name from the call's argument `k`, resolved against the working folder; a name
-// the application refuses raises its error.
-HRESULT ReadFileName(MemberCall& call, unsigned k, const ServerSettings& settings, std::filesystem::path& file);
 // Raises the application's error for a file in the folder the host reserves for itself.
 HRESULT RefuseReservedFolder(MemberCall& call, const ServerSettings& settings, const std::filesystem::path& file);
 // The application, the user and the time into the contents' properties, as every file written

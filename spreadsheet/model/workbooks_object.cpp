@@ -1,6 +1,7 @@
 #include "workbooks_object.h"
 
 #include "enumerator_object.h"
+#include "opening.h"
 #include "workbook_object.h"
 
 namespace model {
@@ -14,6 +15,7 @@ constexpr Member<WorkbooksObject> kTable[] = {
     {{"Add", dispid::kAdd, kMethod, kAddParameters, VT_DISPATCH}, &WorkbooksObject::Add},
     {{"Count", dispid::kCount, kGet, {}, VT_I4}, &WorkbooksObject::GetCount},
     {{"Item", dispid::kItem, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
+    {{"Open", dispid::kOpen, kMethod, kOpenParameters, VT_DISPATCH}, &WorkbooksObject::Open},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &WorkbooksObject::NewEnum},
 };
@@ -25,6 +27,14 @@ const std::span<const Member<WorkbooksObject>> WorkbooksObject::kMembers = kTabl
 HRESULT WorkbooksObject::Add(MemberCall& call) {
   if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
   return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), Application().documents.AddWorkbook(CurrentClient())));
+}
+
+HRESULT WorkbooksObject::Open(MemberCall& call) {
+  std::shared_ptr<Workbook> opened;
+  if (HRESULT hr = OpenWorkbookFile(call, Application().server->settings, Application().documents, CurrentClient(), opened);
+      FAILED(hr))
+    return hr;
+  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), opened));
 }
 
 HRESULT WorkbooksObject::GetCount(MemberCall& call) {

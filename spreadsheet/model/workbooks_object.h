@@ -1,4 +1,4 @@
-// Workbooks: the open workbooks of the application, and Add.
+// Workbooks: the open workbooks of the application, Add and Open.
 #pragma once
 
 #include "dispatch_object.h"
@@ -16,6 +16,7 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
 
   HRESULT Add(MemberCall& call);
   HRESULT NewEnum(MemberCall& call);
+  HRESULT Open(MemberCall& call);
   HRESULT GetCount(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
 };

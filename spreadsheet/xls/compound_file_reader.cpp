@@ -1,13 +1,13 @@
 #include "compound_file_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "ascii_case.h"
 #include "compound_file_layout.h"
 #include "little_endian.h"
 #include "read_failure.h"
+#include "xls/open_workbook.h"
 
 namespace xls {
 namespace {
@@ -23,7 +23,7 @@ constexpr std::uint64_t kUntilEndOfChain = ~std::uint64_t{0};
 // sector, transaction signature, mini stream cutoff, first mini FAT sector and count, first DIFAT
 // sector and count, the first 109 FAT sectors.
 CompoundFileReader::CompoundFileReader(std::span<const std::uint8_t> file) : file_(file) {
-  if (file.size() < kHeaderBytes || std::memcmp(file.data(), kCompoundFileSignature, sizeof kCompoundFileSignature) != 0) {
+  if (file.size() < kHeaderBytes || !IsCompoundFile(file)) {
     throw ReadFailure{OpenError::kNotAWorkbook, "it is not an Excel workbook (no Compound File signature)"};
   }
   const std::uint8_t* header = file.data();

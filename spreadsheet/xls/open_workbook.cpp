@@ -1,46 +1,47 @@
 #include "xls/open_workbook.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <system_error>
 
+#include "compound_file_layout.h"
 #include "compound_file_reader.h"
 #include "read_failure.h"
 #include "workbook_stream_reader.h"
 
 namespace xls {
-namespace {
-
-OpenResult Failure(OpenError error, const std::filesystem::path& path, const std::string& what) {
-  return {error, "cannot open '" + path.string() + "': " + what};
-}
-
-}  // namespace
 
 OpenResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return Failure(OpenError::kNotFound, path, "there is no such file");
-  if (std::filesystem::is_directory(status)) return Failure(OpenError::kIsAFolder, path, "it is a folder");
+  if (!std::filesystem::exists(status)) return OpenResult{OpenError::kNotFound, "there is no such file"};
+  if (std::filesystem::is_directory(status)) return OpenResult{OpenError::kIsAFolder, "it is a folder"};
   std::uint64_t size = std::filesystem::file_size(path, error);
-  if (error) return Failure(OpenError::kIoError, path, "its size cannot be read (" + error.message() + ")");
+  if (error) return OpenResult{OpenError::kIoError, "its size cannot be read (" + error.message() + ")"};
   if (size > limit) {
-    return Failure(OpenError::kTooBig, path, "it has " + std::to_string(size) + " bytes, more than the " +
-                                                 std::to_string(limit) + " this server opens");
+    return OpenResult{OpenError::kTooBig,
+                      "it has " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " this server opens"};
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure(OpenError::kAccessDenied, path, "it may not be read");
+  if (!in) return OpenResult{OpenError::kAccessDenied, "it may not be read"};
   try {
     bytes.resize(size);
   } catch (const std::bad_alloc&) {
-    return Failure(OpenError::kOutOfMemory, path, "out of memory");
+    return OpenResult{OpenError::kOutOfMemory, "out of memory"};
   }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::uint64_t>(in.gcount()) != size) {
     bytes.clear();
-    return Failure(OpenError::kIoError, path, "it could not be read whole");
+    return OpenResult{OpenError::kIoError, "it could not be read whole"};
   }
   return {};
+}
+
+bool IsCompoundFile(std::span<const std::uint8_t> file) {
+  return file.size() >= sizeof kCompoundFileSignature &&
+         std::equal(std::begin(kCompoundFileSignature), std::end(kCompoundFileSignature), file.begin());
 }
 
 OpenResult ReadWorkbook(std::span<const std::uint8_t> file, WorkbookData& workbook) {
@@ -68,8 +69,8 @@ OpenResult ReadWorkbook(std::span<const std::uint8_t> file, WorkbookData& workbo
 OpenResult OpenWorkbook(const std::filesystem::path& path, WorkbookData& workbook) {
   workbook = WorkbookData();
   std::vector<std::uint8_t> bytes;
-  if (OpenResult read = ReadWholeFile(path, bytes); !read.ok()) return read;
-  OpenResult result = ReadWorkbook(bytes, workbook);
+  OpenResult result = ReadWholeFile(path, bytes);
+  if (result.ok()) result = ReadWorkbook(bytes, workbook);
   if (!result.ok()) result.message = "cannot open '" + path.string() + "': " + result.message;
   return result;
 }

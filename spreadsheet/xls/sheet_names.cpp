@@ -1,4 +1,4 @@
-#include "sheet_names.h"
+#include "xls/sheet_names.h"
 
 #include <string_view>
 

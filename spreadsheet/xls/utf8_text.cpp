@@ -96,4 +96,13 @@ std::u16string Utf16FromUtf8(std::string_view text) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    int length = SequenceLength(static_cast<std::uint8_t>(text[i]));
+    if (length <= 0 || i + length > text.size() || !DecodeSequence(text.substr(i), length)) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace xls

@@ -10,7 +10,7 @@
 #include "layout_records.h"
 #include "cell_name.h"
 #include "shared_strings.h"
-#include "sheet_names.h"
+#include "xls/sheet_names.h"
 
 namespace xls {
 namespace {

@@ -10,7 +10,7 @@
 #include "read_failure.h"
 #include "record_cursor.h"
 #include "record_types.h"
-#include "sheet_names.h"
+#include "xls/sheet_names.h"
 #include "xls/utf8_text.h"
 
 namespace xls {

@@ -79,7 +79,7 @@ ComPtr<IDispatch> MemberObject(IDispatch* target, DISPID member, const std::vect
 inline constexpr DISPID kVisible = 0x22E, kWorkbooks = 0x23C, kActiveWindow = 0x2F7, kActiveWorkbook = 0x134,
                         kActiveSheet = 0x133, kQuit = 0x12E, kName = 0x6E, kAdd = 0xB5, kCount = 0x76,
                         kItem = 0xAA, kWorksheets = 0x1EE, kSaveAs = 0x11C, kSave = 0x11B, kPrintPreview = 0x119, kClose = 0x115,
-                        kCells = 0xEE, kValue = 0x6;
+                        kCells = 0xEE, kValue = 0x6, kOpen = 0x2AA;
 
 std::u16string U16(std::string_view ascii);
 

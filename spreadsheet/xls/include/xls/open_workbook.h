@@ -33,9 +33,13 @@ struct OpenResult {
 // The most bytes a workbook file may have to be opened: what a version-3 Compound File holds.
 inline constexpr std::uint64_t kMaxOpenFileBytes = std::uint64_t{1} << 31;
 
-// Reads the file at `path` whole into `bytes`; files over `limit` bytes are refused.
+// Reads the file at `path` whole into `bytes`; files over `limit` bytes are refused. The message
+// gives the cause, not the file.
 OpenResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                          std::uint64_t limit = kMaxOpenFileBytes);
+
+// Whether the bytes begin with the Compound File signature, as every Excel 97 file does.
+bool IsCompoundFile(std::span<const std::uint8_t> file);
 
 // Reads an Excel 97 (BIFF8) workbook: the worksheets in tab order with every cell value. On
 // failure `workbook` is left empty; the message names the file.

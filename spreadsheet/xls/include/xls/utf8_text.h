@@ -14,4 +14,7 @@ std::string Utf8FromUtf16(std::u16string_view text);
 // cut short) becomes U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
 
+// Whether every byte belongs to a well-formed sequence (none of the faults above).
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace xls

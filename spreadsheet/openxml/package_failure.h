@@ -1,0 +1,18 @@
+// How the .xlsx reader stops at the first fault of a file: thrown where it is found, turned
+// into an OpenResult where the reading began.
+#pragma once
+
+#include <string>
+
+#include "xls/open_workbook.h"
+
+namespace openxml {
+
+struct PackageFailure {
+  xls::OpenError error;
+  std::string message;
+};
+
+[[noreturn]] void ThrowDamaged(std::string what);
+
+}  // namespace openxml

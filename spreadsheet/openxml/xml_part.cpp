@@ -1,0 +1,87 @@
+#include "xml_part.h"
+
+#include <expat.h>
+
+#include <exception>
+#include <memory>
+
+#include "package_failure.h"
+
+namespace openxml {
+namespace {
+
+constexpr char kNamespaceSeparator = '|';
+
+std::string_view LocalName(const char* name) {
+  std::string_view full(name);
+  std::size_t separator = full.rfind(kNamespaceSeparator);
+  return separator == std::string_view::npos ? full : full.substr(separator + 1);
+}
+
+// Expat is C: nothing may be thrown through it, so a handler's exception is kept here, the
+// parser stopped, and the exception thrown again once expat has returned.
+struct Session {
+  XML_Parser parser;
+  XmlHandler& handler;
+  std::exception_ptr failure;
+
+  template <typename Step>
+  void Guarded(Step step) {
+    if (failure) return;
+    try {
+      step();
+    } catch (...) {
+      failure = std::current_exception();
+      XML_StopParser(parser, XML_FALSE);
+    }
+  }
+};
+
+void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto* session = static_cast<Session*>(data);
+  session->Guarded([&] { session->handler.Start(LocalName(name), attributes); });
+}
+
+void OnEnd(void* data, const XML_Char* name) {
+  auto* session = static_cast<Session*>(data);
+  session->Guarded([&] { session->handler.End(LocalName(name)); });
+}
+
+void OnText(void* data, const XML_Char* text, int length) {
+  auto* session = static_cast<Session*>(data);
+  session->Guarded([&] { session->handler.Text(std::string_view(text, static_cast<std::size_t>(length))); });
+}
+
+}  // namespace
+
+const char* Attribute(const char** attributes, std::string_view name) {
+  for (const char** at = attributes; *at; at += 2) {
+    if (LocalName(at[0]) == name) return at[1];
+  }
+  return nullptr;
+}
+
+bool ParsePart(const ZipPackage& package, const std::string& name, XmlHandler& handler) {
+  std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreateNS(nullptr, kNamespaceSeparator),
+                                                                      XML_ParserFree);
+  if (!parser) throw std::bad_alloc();
+  Session session{parser.get(), handler, nullptr};
+  XML_SetUserData(parser.get(), &session);
+  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), OnText);
+  auto fail_if_stopped = [&](XML_Status status) {
+    if (session.failure) std::rethrow_exception(session.failure);
+    if (status != XML_STATUS_OK) {
+      ThrowDamaged("the part " + name + " is not well-formed XML (line " +
+                   std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
+                   XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
+    }
+  };
+  bool found = package.Read(name, [&](std::string_view piece) {
+    fail_if_stopped(XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), XML_FALSE));
+  });
+  if (found) fail_if_stopped(XML_Parse(parser.get(), nullptr, 0, XML_TRUE));
+  return found;
+}
+
+}  // namespace openxml

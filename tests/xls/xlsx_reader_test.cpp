@@ -1,0 +1,200 @@
+// The .xlsx reader: what the .xlsx writer writes reads back cell for cell; the parts other
+// writers write (rich and phonetic texts, inline strings, cells without references, escapes)
+// read as the application reads them; packages that are no workbook or are damaged give an
+// error and no workbook.
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <functional>
+#include <map>
+
+#include "openxml/read_xlsx.h"
+#include "workbook_samples.h"
+#include "xls_test_support.h"
+#include "xlsx/save_xlsx.h"
+
+namespace xls::testing {
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A ZIP archive of `parts`, written by libzip as packages are.
+std::vector<std::uint8_t> ZipOf(const std::map<std::string, std::string>& parts) {
+  ScratchFolder folder;
+  std::filesystem::path file = folder / "package.zip";
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  EXPECT_NE(archive, nullptr);
+  for (const auto& [name, content] : parts) {
+    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+    EXPECT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+  }
+  EXPECT_EQ(zip_close(archive), 0);
+  return Bytes(ReadFileBytes(file));
+}
+
+constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string Relationship(const std::string& id, const std::string& type, const std::string& target) {
+  return "<Relationship Id=\"" + id + "\" Type=\"" + kRelationshipTypes + "/" + type + "\" Target=\"" + target + "\"/>";
+}
+
+std::string Relationships(const std::string& inside) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + inside + "</Relationships>";
+}
+
+// A workbook of one worksheet "S" whose sheetData holds `rows`, with the shared strings `strings`
+// (the inside of <sst>); `change` may alter any part.
+std::vector<std::uint8_t> PackageOf(const std::string& rows, const std::string& strings = "",
+                                    const std::function<void(std::map<std::string, std::string>&)>& change = {}) {
+  std::map<std::string, std::string> parts = {
+      {"_rels/.rels", Relationships(Relationship("rId1", "officeDocument", "xl/workbook.xml"))},
+      {"xl/workbook.xml", std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelationshipTypes +
+                              "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", Relationships(Relationship("rId1", "worksheet", "worksheets/sheet1.xml") +
+                                                   Relationship("rId2", "sharedStrings", "sharedStrings.xml"))},
+      {"xl/worksheets/sheet1.xml", std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
+      {"xl/sharedStrings.xml", std::string("<sst xmlns=\"") + kMain + "\">" + strings + "</sst>"},
+  };
+  if (change) change(parts);
+  return ZipOf(parts);
+}
+
+TEST(XlsxReader, ReadsWhatTheWriterWroteCellForCell) {
+  for (WorkbookData written : {MixedWorkbook(), FullHeightWorkbook()}) {
+    ScratchFolder folder;
+    // An empty text is written as an empty cell, as the application keeps it.
+    for (SheetData& sheet : written.sheets) {
+      std::erase_if(sheet.cells, [](const auto& cell) {
+        const auto* text = std::get_if<std::u16string>(&cell.second);
+        return text && text->empty();
+      });
+    }
+    SaveResult saved = xlsx::SaveWorkbookAsXlsx(WorkbookView::Of(written), folder / "book.xlsx");
+    ASSERT_TRUE(saved.ok()) << saved.message;
+    std::vector<std::uint8_t> file = Bytes(ReadFileBytes(folder / "book.xlsx"));
+    WorkbookData read;
+    OpenResult result = openxml::ReadXlsxWorkbook(file, read);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(CellDifference(read, written), "");
+  }
+}
+
+struct PartsCase {
+  const char* name;
+  std::vector<std::uint8_t> (*make)();
+  std::map<CellRef, CellValue> expected;
+};
+
+void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
+
+class XlsxParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(XlsxParts, ReadAsTheApplicationReadsThem) {
+  WorkbookData read;
+  OpenResult result = openxml::ReadXlsxWorkbook(GetParam().make(), read);
+  ASSERT_TRUE(result.ok()) << result.message;
+  WorkbookData expected{{SheetData{u"S", GetParam().expected}}, {}};
+  EXPECT_EQ(CellDifference(read, expected), "");
+}
+
+const PartsCase kPartsCases[] = {
+    {"EveryCellType",
+     [] {
+       return PackageOf(
+           "<row r=\"1\"><c r=\"A1\"><v>1.5</v></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"b\"><v>1</v></c>"
+           "<c r=\"D1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c><c r=\"E1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+           "<c r=\"F1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"G1\" s=\"1\"/><c r=\"H1\" t=\"n\"><v>-1E+308</v></c>"
+           "<c r=\"I1\"><v>1.7976931348623158E+308</v></c><c r=\"IV65536\" t=\"b\"><v>0</v></c></row>",
+           "<si><t>shared</t></si>");
+     },
+     {{{0, 0}, 1.5}, {{0, 1}, u"shared"}, {{0, 2}, true}, {{0, 3}, u"ab"}, {{0, 4}, u"inline"}, {{0, 7}, -1e308},
+      {{0, 8}, 1.7976931348623157e308}, {{65535, 255}, false}}},
+    {"RichTextWithoutItsPhoneticGuide",
+     [] {
+       return PackageOf("<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>",
+                        "<si><t>x</t></si><si><r><t>Ri</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ch </t></r>"
+                        "<rPh sb=\"0\" eb=\"1\"><t>\xE3\x81\xB5</t></rPh></si>");
+     },
+     {{{0, 0}, u"Rich "}}},
+    {"EscapedUnitsAndEntities",
+     [] {
+       return PackageOf("<row><c r=\"A1\" t=\"inlineStr\"><is><t>a_x000D_b &amp; &lt; \xE2\x82\xAC _x005F_x0041_</t></is></c></row>");
+     },
+     {{{0, 0}, u"a\rb & < \u20AC _x0041_"}}},
+    {"CellsAndRowsWithoutReferences",
+     [] { return PackageOf("<row r=\"3\"><c><v>1</v></c><c><v>2</v></c></row><row><c r=\"C4\"><v>3</v></c><c><v>4</v></c></row>"); },
+     {{{2, 0}, 1.0}, {{2, 1}, 2.0}, {{3, 2}, 3.0}, {{3, 3}, 4.0}}},
+    {"AbsoluteTargetsAndChartSheetsLeftOut",
+     [] {
+       return PackageOf("<row><c r=\"B2\"><v>7</v></c></row>", "", [](auto& parts) {
+         parts["xl/workbook.xml"] = std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelationshipTypes +
+                                    "\"><sheets><sheet name=\"Chart\" sheetId=\"2\" r:id=\"rId3\"/>"
+                                    "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+         parts["xl/_rels/workbook.xml.rels"] =
+             Relationships(Relationship("rId1", "worksheet", "/xl/worksheets/sheet1.xml") +
+                           Relationship("rId3", "chartsheet", "chartsheets/sheet1.xml"));
+       });
+     },
+     {{{1, 1}, 7.0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherWriters, XlsxParts, ::testing::ValuesIn(kPartsCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+struct DamageCase {
+  const char* name;
+  std::vector<std::uint8_t> (*make)();
+  OpenError error;
+  const char* message_part;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class XlsxRefused : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(XlsxRefused, WithTheCauseAndNoWorkbook) {
+  WorkbookData read;
+  read.sheets.emplace_back();
+  OpenResult result = openxml::ReadXlsxWorkbook(GetParam().make(), read);
+  EXPECT_EQ(result.error, GetParam().error) << result.message;
+  EXPECT_NE(result.message.find(GetParam().message_part), std::string::npos) << result.message;
+  EXPECT_TRUE(read.sheets.empty());
+}
+
+const DamageCase kDamageCases[] = {
+    {"NotAZipFile", [] { return Bytes("a,b\r\n"); }, OpenError::kNotAWorkbook, "not an .xlsx workbook"},
+    {"CutShort", [] { auto file = PackageOf(""); file.resize(file.size() / 2); return file; }, OpenError::kNotAWorkbook,
+     "not an .xlsx workbook"},
+    {"ZipWithoutWorkbook", [] { return ZipOf({{"readme.txt", "hello"}}); }, OpenError::kNotAWorkbook, "without a workbook"},
+    {"SheetNotWellFormed", [] { return PackageOf("<row><c r=\"A1\"><v>1</v></row>"); }, OpenError::kDamaged,
+     "not well-formed"},
+    {"RowBeyondTheSheet", [] { return PackageOf("<row><c r=\"A65537\"><v>1</v></c></row>"); }, OpenError::kTooBig,
+     "beyond the 65,536 rows"},
+    {"ColumnBeyondTheSheet", [] { return PackageOf("<row><c r=\"IW1\"><v>1</v></c></row>"); }, OpenError::kTooBig,
+     "256 columns"},
+    {"MissingSharedString", [] { return PackageOf("<row><c r=\"A1\" t=\"s\"><v>3</v></c></row>"); }, OpenError::kDamaged,
+     "shared string that does not exist"},
+    {"NotANumber", [] { return PackageOf("<row><c r=\"A1\"><v>one</v></c></row>"); }, OpenError::kDamaged, "no number"},
+    {"NotACellName", [] { return PackageOf("<row><c r=\"1A\"><v>1</v></c></row>"); }, OpenError::kDamaged, "no cell name"},
+    {"SheetPartMissing", [] { return PackageOf("", "", [](auto& parts) { parts.erase("xl/worksheets/sheet1.xml"); }); },
+     OpenError::kDamaged, "is missing"},
+    {"SheetNamesTwice",
+     [] {
+       return PackageOf("", "", [](auto& parts) {
+         parts["xl/workbook.xml"] = std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelationshipTypes +
+                                    "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                    "<sheet name=\"s\" sheetId=\"2\" r:id=\"rId1\"/></sheets></workbook>";
+       });
+     },
+     OpenError::kDamaged, "same name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Packages, XlsxRefused, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+}  // namespace
+}  // namespace xls::testing
