@@ -298,7 +298,8 @@ class SheetHandler final : public XmlHandler {
 };
 
 void ReadPackage(const ZipPackage& package, xls::WorkbookData& workbook) {
-  const Relationship* document = FindOfType(ReadRelationships(package, ""), "/officeDocument");
+  std::vector<Relationship> package_relationships = ReadRelationships(package, "");
+  const Relationship* document = FindOfType(package_relationships, "/officeDocument");
   if (!document) throw PackageFailure{xls::OpenError::kNotAWorkbook, "it is a ZIP file without a workbook"};
   std::string workbook_part = ResolveTarget("", document->target);
   std::vector<Relationship> relationships = ReadRelationships(package, workbook_part);
