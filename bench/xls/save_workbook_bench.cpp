@@ -13,17 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "run_process.h"
 #include "table_data.h"
 #include "xls/atomic_file.h"
 #include "xls/save_workbook.h"
-
-extern char** environ;
 
 namespace {
 
@@ -40,27 +36,12 @@ struct Contender {
 
 // Runs `argv` to its end with its output discarded; the time it took.
 Sample RunProcess(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   auto start = std::chrono::steady_clock::now();
-  pid_t child;
-  if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", args[0]);
+  if (!bench::RunToEnd(argv)) {
+    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
     std::exit(1);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", args[0]);
-    std::exit(1);
-  }
   return {took.count(), true};
 }
 

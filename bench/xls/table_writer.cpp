@@ -6,24 +6,11 @@
 // table is left for the system to free as the process ends, as a server that saves keeps it.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "peak_memory.h"
 #include "table_data.h"
 #include "xls/save_workbook.h"
-
-namespace {
-
-// The peak resident memory of this program since it started (not of what ran before the exec).
-long PeakKib() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -38,6 +25,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("peak_kib %ld\n", PeakKib());
+  std::printf("peak_kib %ld\n", bench::PeakKib());
   return 0;
 }

@@ -22,7 +22,7 @@ struct TargetMembers {
 };
 const TargetMembers kTargets[] = {
     {"Application", {kVisible, kWorkbooks, kActiveWindow, kActiveWorkbook, kActiveSheet, kQuit, kName}},
-    {"Workbooks", {kAdd, kCount, kItem, DISPID_VALUE}},
+    {"Workbooks", {kAdd, kCount, kItem, kOpen, DISPID_VALUE}},
     {"Workbook", {kWorksheets, kSaveAs, kClose, kName}},
     {"Worksheets", {kAdd, kCount, kItem, DISPID_VALUE}},
     {"Worksheet", {kCells, kSaveAs, kName}},
