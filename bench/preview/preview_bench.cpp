@@ -34,7 +34,7 @@ class ProgramPage {
     const xls::SheetData sheet = preview::ProgramSheet();
     cairo_t* cr = cairo_create(surface_);
     cairo_scale(cr, preview::kDotsPerInch / preview::kPointsPerInch, preview::kDotsPerInch / preview::kPointsPerInch);
-    preview::DrawPage(cr, sheet, preview::LayOutPages(preview::UsedRangeOf(sheet)).at(0));
+    preview::DrawPage(cr, {&sheet, preview::FrameOf(sheet), preview::LayOutPages(sheet).at(0), {}});
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
   }

@@ -104,16 +104,17 @@ std::string DrawWhileOthersAreServed(const std::filesystem::path& folder, const 
 }
 
 // The same for an export: the pages are drawn from copies of the sheets.
-std::string ExportWhileOthersAreServed(const std::filesystem::path& file, const xls::WorkbookView& contents, int from,
-                                       int to, bool withProperties) {
+std::string ExportWhileOthersAreServed(const std::filesystem::path& file, std::u16string_view workbookName,
+                                       const xls::WorkbookView& contents, int from, int to, bool withProperties) {
   std::filesystem::path target = file;
+  std::u16string name(workbookName);
   std::vector<xls::SheetData> sheets;
   sheets.reserve(contents.sheets.size());
   for (const xls::SheetData* sheet : contents.sheets) sheets.push_back(*sheet);
   xls::WorkbookView copy{{}, contents.properties};
   for (const xls::SheetData& sheet : sheets) copy.sheets.push_back(&sheet);
   remote::OthersServedMeanwhile meanwhile;
-  return preview::ExportPdf(target, copy, from, to, withProperties);
+  return preview::ExportPdf(target, name, copy, from, to, withProperties);
 }
 
 int Run(const ServerOptions& options) {

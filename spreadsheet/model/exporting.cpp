@@ -78,7 +78,7 @@ HRESULT ExportAsFixedFormat(MemberCall& call, const ServerSettings& settings, co
   if (HRESULT hr = RefuseReservedFolder(call, settings, file); FAILED(hr)) return hr;
   if (!settings.pdfRenderer) return call.Raise(u"This build of the server writes no PDF files.");
   StampAsWrittenNow(contents);
-  const std::string failure = settings.pdfRenderer(file, contents, from, to, withProperties);
+  const std::string failure = settings.pdfRenderer(file, workbook.Name(), contents, from, to, withProperties);
   if (!failure.empty()) return call.Raise(xls::Utf16FromUtf8(failure));
   return S_OK;
 }

@@ -13,25 +13,29 @@ constexpr int PixelsFor(double points) {
 
 }  // namespace
 
-PageCanvas::PageCanvas()
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, PixelsFor(kPaperWidth), PixelsFor(kPaperHeight))) {}
+PageCanvas::~PageCanvas() {
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+}
 
-PageCanvas::~PageCanvas() { cairo_surface_destroy(surface_); }
-
-bool PageCanvas::Draw(const xls::SheetData& sheet, const PrintPage& page) {
+bool PageCanvas::Draw(const SheetPage& printed) {
+  const int width = PixelsFor(printed.frame.paperWidth), height = PixelsFor(printed.frame.paperHeight);
+  if (surface_ == nullptr || cairo_image_surface_get_width(surface_) != width ||
+      cairo_image_surface_get_height(surface_) != height) {
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  }
   // The drawing starts with white paper, so nothing of the page before stays.
   cairo_t* cr = cairo_create(surface_);
   cairo_scale(cr, kDotsPerInch / kPointsPerInch, kDotsPerInch / kPointsPerInch);
-  DrawPage(cr, sheet, page);
+  DrawPage(cr, printed);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
   return status == CAIRO_STATUS_SUCCESS;
 }
 
-std::optional<std::vector<std::uint8_t>> PageCanvas::PagePng(const xls::SheetData& sheet, const PrintPage& page,
-                                                             int encodingThreads) {
-  if (!Draw(sheet, page)) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> PageCanvas::PagePng(const SheetPage& printed, int encodingThreads) {
+  if (!Draw(printed)) return std::nullopt;
   return EncodePng({cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
                     cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_)},
                    encodingThreads);

@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "page_layout.h"
-#include "xls/workbook_data.h"
+#include "printed_pages.h"
 
 namespace preview {
 
@@ -15,20 +14,19 @@ namespace preview {
 // after the other and encoded as PNG. Each thread that draws has its own.
 class PageCanvas {
  public:
-  PageCanvas();
+  PageCanvas() = default;
   ~PageCanvas();
   PageCanvas(const PageCanvas&) = delete;
   PageCanvas& operator=(const PageCanvas&) = delete;
 
-  // Draws the page; false when there is no memory for the picture.
-  bool Draw(const xls::SheetData& sheet, const PrintPage& page);
+  // Draws the page on a picture of its paper; false when there is no memory for the picture.
+  bool Draw(const SheetPage& printed);
   // The page drawn and encoded on up to `encodingThreads` threads; nothing
   // when there is no memory for the picture.
-  std::optional<std::vector<std::uint8_t>> PagePng(const xls::SheetData& sheet, const PrintPage& page,
-                                                   int encodingThreads);
+  std::optional<std::vector<std::uint8_t>> PagePng(const SheetPage& printed, int encodingThreads);
 
  private:
-  cairo_surface_t* surface_;
+  cairo_surface_t* surface_ = nullptr;  // made for the first page, again when the paper changes
 };
 
 }  // namespace preview

@@ -1,10 +1,15 @@
 #include "page_drawing.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "celltext/general_number_text.h"
+#include "page_metrics.h"
 #include "page_setup.h"
+#include "textwidth/text_width.h"
 #include "xls/utf8_text.h"
 
 namespace preview {
@@ -12,12 +17,12 @@ namespace {
 
 // Room between a cell's edge and its text: 2 pixels at 96 dots per inch.
 constexpr double kCellPadding = 1.5;
+constexpr double kGridlineWidth = 0.5;
 using celltext::GeneralNumberText;
 using celltext::kGeneralMaxCharacters;
 
 enum class Alignment { kLeft, kCentre, kRight };
 
-// A horizontal stretch of the page and the row it lies in, in points.
 struct CellBox {
   double left = 0;
   double right = 0;
@@ -25,104 +30,240 @@ struct CellBox {
   double bottom = 0;
 };
 
-double TextWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  return extents.x_advance;
+// The shared measure, so that what AutoFit makes room for is what fits here.
+double TextWidth(const std::string& text) { return textwidth::TextWidth(xls::Utf16FromUtf8(text)); }
+
+void ShowText(cairo_t* cr, const std::string& text, double x, double baseline) {
+  cairo_move_to(cr, x, baseline);
+  cairo_show_text(cr, text.c_str());
 }
 
-// Draws `text` on the cell's baseline (cells align their text to the bottom),
-// clipped to the box.
+// Draws `text` on the cell's baseline (cells align their text to the bottom), clipped to the box.
 void DrawCellText(cairo_t* cr, const std::string& text, const CellBox& box, Alignment alignment) {
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  const double width = TextWidth(cr, text);
+  const double width = TextWidth(text);
   double x = box.left + kCellPadding;
   if (alignment == Alignment::kRight) x = box.right - kCellPadding - width;
   if (alignment == Alignment::kCentre) x = (box.left + box.right - width) / 2;
   cairo_save(cr);
   cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
   cairo_clip(cr);
-  cairo_move_to(cr, x, box.bottom - font.descent - kCellPadding / 2);
-  cairo_show_text(cr, text.c_str());
+  ShowText(cr, text, x, box.bottom - font.descent - kCellPadding / 2);
   cairo_restore(cr);
 }
 
-// Header and footer lines, centred across the paper.
-void DrawCentredLine(cairo_t* cr, const std::string& text, double baseline) {
-  cairo_move_to(cr, (kPaperWidth - TextWidth(cr, text)) / 2, baseline);
-  cairo_show_text(cr, text.c_str());
-}
-
-// The General format gives up digits until the number fits its cell; in a
-// column of default width even the shortest form of any number fits.
-std::string FittingNumberText(cairo_t* cr, double value, double room) {
+// The General format gives up digits until the number fits its cell; "#" fills a cell too
+// narrow for any form of it.
+std::string FittingNumberText(double value, double room) {
   std::string text = GeneralNumberText(value, kGeneralMaxCharacters);
-  for (int characters = kGeneralMaxCharacters - 1;
-       characters >= 1 && TextWidth(cr, text) > room; --characters) {
+  for (int characters = kGeneralMaxCharacters - 1; characters >= 1 && TextWidth(text) > room; --characters) {
     std::string shorter = GeneralNumberText(value, characters);
     if (shorter.empty()) break;
     text = std::move(shorter);
   }
-  return text;
+  if (TextWidth(text) <= room) return text;
+  std::string hashes;
+  while (TextWidth(hashes + "#") <= room) hashes += '#';
+  return hashes;
 }
 
-bool IsEmpty(const xls::SheetData& sheet, int row, int column) {
-  const auto cell = sheet.cells.find(
-      {static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)});
-  return cell == sheet.cells.end() || std::holds_alternative<std::monostate>(cell->second);
-}
+// Where the printed rows or columns of a page go: the titles first, unless the page starts
+// within them, then the page's own, each at its offset from the first.
+struct PrintedLines {
+  std::vector<std::pair<int, double>> lines;  // line, offset in points
+  double extent = 0;
 
-// A text runs on to the right over empty neighbours, up to the page's edge.
-double OverflowRight(const xls::SheetData& sheet, const PrintPage& page, int row, int column,
-                     double right) {
-  for (int next = column + 1;
-       next < page.firstColumn + page.columnCount && IsEmpty(sheet, row, next); ++next) {
-    right += kColumnWidth;
+  PrintedLines(const std::optional<xls::LineSpan>& titles, int first, int count, const LinePoints& points) {
+    if (titles && first > titles->last) {
+      for (int line = titles->first; line <= titles->last; ++line) Add(line, points(line));
+    }
+    for (int line = first; line < first + count; ++line) Add(line, points(line));
   }
-  return right;
-}
-
-void DrawCell(cairo_t* cr, const xls::SheetData& sheet, const PrintPage& page, int row,
-              int column, const xls::CellValue& value) {
-  CellBox box;
-  box.left = kLeftMargin + (column - page.firstColumn) * kColumnWidth;
-  box.right = box.left + kColumnWidth;
-  box.top = kTopMargin + (row - page.firstRow) * kRowHeight;
-  box.bottom = box.top + kRowHeight;
-  if (const auto* number = std::get_if<double>(&value)) {
-    DrawCellText(cr, FittingNumberText(cr, *number, kColumnWidth - 2 * kCellPadding), box,
-                 Alignment::kRight);
-  } else if (const auto* text = std::get_if<std::u16string>(&value)) {
-    box.right = OverflowRight(sheet, page, row, column, box.right);
-    DrawCellText(cr, xls::Utf8FromUtf16(*text), box, Alignment::kLeft);
-  } else if (const auto* truth = std::get_if<bool>(&value)) {
-    DrawCellText(cr, *truth ? "TRUE" : "FALSE", box, Alignment::kCentre);
+  void Add(int line, double points) {
+    lines.emplace_back(line, extent);
+    extent += points;
   }
+};
+
+class PagePainter {
+ public:
+  PagePainter(cairo_t* cr, const xls::SheetData& sheet, const PrintPage& page)
+      : cr_(cr),
+        sheet_(sheet),
+        metrics_(sheet),
+        rows_(sheet.layout.pageSetup.titleRows, page.firstRow, page.rowCount,
+              [this](int row) { return metrics_.RowHeight(row); }),
+        columns_(sheet.layout.pageSetup.titleColumns, page.firstColumn, page.columnCount,
+                 [this](int column) { return metrics_.ColumnWidth(column); }) {
+    columnAt_.fill(-1);
+    for (std::size_t i = 0; i < columns_.lines.size(); ++i) columnAt_[columns_.lines[i].first] = static_cast<int>(i);
+  }
+
+  double Width() const { return columns_.extent; }
+  double Height() const { return rows_.extent; }
+
+  // Every cell's edges, but none inside a merged area.
+  void DrawGridlines() {
+    cairo_save(cr_);
+    cairo_set_line_width(cr_, kGridlineWidth);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    for (std::size_t r = 0; r < rows_.lines.size(); ++r) {
+      for (std::size_t c = 0; c < columns_.lines.size(); ++c) {
+        const double left = columns_.lines[c].second, top = rows_.lines[r].second;
+        const double right = ColumnRight(c), bottom = RowBottom(r);
+        if (r == 0 || !SameMergedArea(r - 1, c, r, c)) Line(left, top, right, top);
+        if (c == 0 || !SameMergedArea(r, c - 1, r, c)) Line(left, top, left, bottom);
+      }
+    }
+    Line(0, Height(), Width(), Height());
+    Line(Width(), 0, Width(), Height());
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+  }
+
+  void DrawCells() {
+    for (std::size_t r = 0; r < rows_.lines.size(); ++r) {
+      const int row = rows_.lines[r].first;
+      const xls::CellRef first{static_cast<std::uint16_t>(row), 0};
+      for (auto cell = sheet_.cells.lower_bound(first); cell != sheet_.cells.end() && cell->first.row == row; ++cell) {
+        const int at = columnAt_[cell->first.column];
+        if (at < 0) continue;
+        DrawCell(r, static_cast<std::size_t>(at), cell->second);
+      }
+    }
+  }
+
+ private:
+  void Line(double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+  }
+
+  double RowBottom(std::size_t r) const {
+    return r + 1 < rows_.lines.size() ? rows_.lines[r + 1].second : rows_.extent;
+  }
+  double ColumnRight(std::size_t c) const {
+    return c + 1 < columns_.lines.size() ? columns_.lines[c + 1].second : columns_.extent;
+  }
+
+  // The merged area a cell starts, or the cell alone; cells merged under another print nothing.
+  std::optional<CellBox> BoxOf(std::size_t r, std::size_t c) const {
+    const int row = rows_.lines[r].first, column = columns_.lines[c].first;
+    CellBox box{columns_.lines[c].second, ColumnRight(c), rows_.lines[r].second, RowBottom(r)};
+    if (const xls::CellBlock* area = MergedAreaAt(row, column)) {
+      const xls::CellBlock& merged = *area;
+      if (row != merged.firstRow || column != merged.firstColumn) return std::nullopt;
+      std::size_t lastC = c, lastR = r;
+      while (lastC + 1 < columns_.lines.size() && columns_.lines[lastC + 1].first <= merged.lastColumn &&
+             columns_.lines[lastC + 1].first == columns_.lines[lastC].first + 1)
+        ++lastC;
+      while (lastR + 1 < rows_.lines.size() && rows_.lines[lastR + 1].first <= merged.lastRow &&
+             rows_.lines[lastR + 1].first == rows_.lines[lastR].first + 1)
+        ++lastR;
+      box.right = ColumnRight(lastC);
+      box.bottom = RowBottom(lastR);
+      return box;
+    }
+    return box;
+  }
+
+  const xls::CellBlock* MergedAreaAt(int row, int column) const {
+    for (const xls::CellBlock& merged : sheet_.layout.merged) {
+      if (row >= merged.firstRow && row <= merged.lastRow && column >= merged.firstColumn && column <= merged.lastColumn)
+        return &merged;
+    }
+    return nullptr;
+  }
+  // Two printed cells next to each other in one merged area.
+  bool SameMergedArea(std::size_t r0, std::size_t c0, std::size_t r1, std::size_t c1) const {
+    const xls::CellBlock* area = MergedAreaAt(rows_.lines[r0].first, columns_.lines[c0].first);
+    return area && area == MergedAreaAt(rows_.lines[r1].first, columns_.lines[c1].first) &&
+           rows_.lines[r1].first - rows_.lines[r0].first <= 1 && columns_.lines[c1].first - columns_.lines[c0].first <= 1;
+  }
+
+  bool IsEmpty(int row, int column) const {
+    const auto cell = sheet_.cells.find({static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)});
+    if (cell != sheet_.cells.end() && !std::holds_alternative<std::monostate>(cell->second)) return false;
+    return MergedAreaAt(row, column) == nullptr;
+  }
+
+  // A text runs on to the right over empty neighbours, up to the page's edge.
+  double OverflowRight(std::size_t r, std::size_t c, double right) const {
+    const int row = rows_.lines[r].first;
+    for (std::size_t next = c + 1; next < columns_.lines.size() && IsEmpty(row, columns_.lines[next].first); ++next) {
+      right = ColumnRight(next);
+    }
+    return right;
+  }
+
+  void DrawCell(std::size_t r, std::size_t c, const xls::CellValue& value) {
+    const std::optional<CellBox> found = BoxOf(r, c);
+    if (!found) return;
+    CellBox box = *found;
+    if (const auto* number = std::get_if<double>(&value)) {
+      DrawCellText(cr_, FittingNumberText(*number, box.right - box.left - 2 * kCellPadding), box, Alignment::kRight);
+    } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+      if (box.right == ColumnRight(c)) box.right = OverflowRight(r, c, box.right);
+      DrawCellText(cr_, xls::Utf8FromUtf16(*text), box, Alignment::kLeft);
+    } else if (const auto* truth = std::get_if<bool>(&value)) {
+      DrawCellText(cr_, *truth ? "TRUE" : "FALSE", box, Alignment::kCentre);
+    }
+  }
+
+  cairo_t* cr_;
+  const xls::SheetData& sheet_;
+  SheetMetrics metrics_;
+  PrintedLines rows_, columns_;
+  std::array<int, 256> columnAt_;  // the printed position of each column, -1 for none
+};
+
+// Left, centre and right parts of a header or footer on one baseline, between the margins.
+void DrawBand(cairo_t* cr, const xls::HeaderFooter& band, const PrintedPageFacts& facts, double left, double right,
+              double paperWidth, double baseline) {
+  const std::string l = xls::Utf8FromUtf16(HeaderFooterText(band.left, facts));
+  const std::string c = xls::Utf8FromUtf16(HeaderFooterText(band.center, facts));
+  const std::string r = xls::Utf8FromUtf16(HeaderFooterText(band.right, facts));
+  ShowText(cr, l, left, baseline);
+  ShowText(cr, c, (paperWidth - TextWidth(c)) / 2, baseline);
+  ShowText(cr, r, paperWidth - right - TextWidth(r), baseline);
 }
 
 }  // namespace
 
-void DrawPage(cairo_t* cr, const xls::SheetData& sheet, const PrintPage& page) {
+void DrawPage(cairo_t* cr, const SheetPage& printed) {
+  const xls::SheetData& sheet = *printed.sheet;
+  const PageFrame& frame = printed.frame;
+  const PrintedPageFacts& facts = printed.facts;
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
+  // The font's own widths, unrounded, as the shared measure gives them.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 
+  const xls::PageSetup& setup = sheet.layout.pageSetup;
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  DrawCentredLine(cr, xls::Utf8FromUtf16(sheet.name), kHeaderMargin + font.ascent);
-  DrawCentredLine(cr, "Page " + std::to_string(page.number),
-                  kPaperHeight - kFooterMargin - font.descent);
+  DrawBand(cr, setup.header, facts, setup.leftMargin, setup.rightMargin, frame.paperWidth,
+           setup.headerMargin + font.ascent);
+  DrawBand(cr, setup.footer, facts, setup.leftMargin, setup.rightMargin, frame.paperWidth,
+           frame.paperHeight - setup.footerMargin - font.descent);
 
-  const xls::CellRef first{static_cast<std::uint16_t>(page.firstRow), 0};
-  for (auto cell = sheet.cells.lower_bound(first);
-       cell != sheet.cells.end() && cell->first.row < page.firstRow + page.rowCount; ++cell) {
-    const int column = cell->first.column;
-    if (column < page.firstColumn || column >= page.firstColumn + page.columnCount) continue;
-    DrawCell(cr, sheet, page, cell->first.row, column, cell->second);
-  }
+  PagePainter painter(cr, sheet, printed.page);
+  double left = setup.leftMargin, top = setup.topMargin;
+  if (setup.centerHorizontally) left += (frame.roomWidth - painter.Width()) * frame.scale / 2;
+  if (setup.centerVertically) top += (frame.roomHeight - painter.Height()) * frame.scale / 2;
+  cairo_save(cr);
+  cairo_translate(cr, left, top);
+  cairo_scale(cr, frame.scale, frame.scale);
+  if (setup.printGridlines) painter.DrawGridlines();
+  painter.DrawCells();
+  cairo_restore(cr);
 }
 
 }  // namespace preview

@@ -49,7 +49,7 @@ struct StagedPage {
 StagedPage DrawAndStage(PageCanvas& canvas, const PageFile& page, int encodingThreads) {
   StagedPage staged;
   try {
-    const auto png = canvas.PagePng(*page.sheet, page.page, encodingThreads);
+    const auto png = canvas.PagePng(page.printed, encodingThreads);
     if (!png) {
       staged.error = PreviewError::kOutOfMemory;
       staged.message = "cannot draw '" + page.file.string() + "': out of memory";

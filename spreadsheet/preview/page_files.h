@@ -4,16 +4,14 @@
 #include <filesystem>
 #include <span>
 
-#include "page_layout.h"
 #include "preview_result.h"
-#include "xls/workbook_data.h"
+#include "printed_pages.h"
 
 namespace preview {
 
 // One page to print and the file it goes into.
 struct PageFile {
-  const xls::SheetData* sheet = nullptr;
-  PrintPage page;
+  SheetPage printed;  // its texts live as long as the pages are written
   std::filesystem::path file;
 };
 

@@ -1,4 +1,4 @@
-// Which cells go on which printed page.
+// Which cells go on which printed page, and where on the paper they go.
 #pragma once
 
 #include <vector>
@@ -7,7 +7,7 @@
 
 namespace preview {
 
-// The printed part of a sheet: from A1 to the last used row and column.
+// The printed part of a sheet: from A1 to the last used row and column, merged areas whole.
 struct UsedRange {
   int rows = 0;
   int columns = 0;
@@ -16,7 +16,19 @@ struct UsedRange {
 
 UsedRange UsedRangeOf(const xls::SheetData& sheet);
 
-// One printed page: a block of rows and columns, zero-based.
+// The paper of a sheet's pages as it lies, and the sheet's scale on it, in points.
+struct PageFrame {
+  double paperWidth = 0;
+  double paperHeight = 0;
+  double scale = 1;  // the zoom, or what fitting to pages asks
+  // The room for cells, in the sheet's own points (before the scale).
+  double roomWidth = 0;
+  double roomHeight = 0;
+};
+
+PageFrame FrameOf(const xls::SheetData& sheet);
+
+// One printed page: a block of rows and columns, zero-based; the print titles print before them.
 struct PrintPage {
   int number = 0;  // 1-based, as the footer shows it
   int firstRow = 0;
@@ -26,8 +38,9 @@ struct PrintPage {
   friend bool operator==(const PrintPage&, const PrintPage&) = default;
 };
 
-// Cuts the used range into pages of whole rows and columns, numbered down
-// first, then over. An empty range gives no page.
-std::vector<PrintPage> LayOutPages(UsedRange range);
+// Cuts the used range into pages of whole rows and columns, as many as the room on the paper
+// takes beside the print titles (at least one), numbered down first, then over. An empty
+// sheet gives no page.
+std::vector<PrintPage> LayOutPages(const xls::SheetData& sheet);
 
 }  // namespace preview

@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "page_drawing.h"
-#include "page_layout.h"
-#include "page_setup.h"
+#include "printed_pages.h"
 #include "preview_result.h"
 #include "xls/atomic_file.h"
 #include "xls/utf8_text.h"
 
 namespace preview {
 namespace {
-
-struct SheetPage {
-  const xls::SheetData* sheet = nullptr;
-  PrintPage page;
-};
 
 cairo_status_t AppendToBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto& bytes = *static_cast<std::vector<std::uint8_t>*>(closure);
@@ -57,12 +51,15 @@ void SetProperties(cairo_surface_t* surface, const xls::DocumentProperties& prop
 // file as it was; false when cairo runs out of memory.
 bool DrawDocument(std::span<const SheetPage> pages, const xls::DocumentProperties* properties,
                   std::vector<std::uint8_t>& bytes) {
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToBytes, &bytes, kPaperWidth, kPaperHeight);
+  // Each page on its own sheet's paper, as it lies.
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToBytes, &bytes, pages[0].frame.paperWidth,
+                                                                 pages[0].frame.paperHeight);
   if (properties) SetProperties(surface, *properties);
   cairo_t* cr = cairo_create(surface);
   for (const SheetPage& page : pages) {
+    cairo_pdf_surface_set_size(surface, page.frame.paperWidth, page.frame.paperHeight);
     cairo_save(cr);
-    DrawPage(cr, *page.sheet, page.page);
+    DrawPage(cr, page);
     cairo_restore(cr);
     cairo_show_page(cr);
   }
@@ -76,14 +73,12 @@ bool DrawDocument(std::span<const SheetPage> pages, const xls::DocumentPropertie
 
 }  // namespace
 
-std::string ExportPdf(const std::filesystem::path& file, const xls::WorkbookView& contents, int from, int to,
-                      bool withProperties) {
+std::string ExportPdf(const std::filesystem::path& file, std::u16string_view workbookName,
+                      const xls::WorkbookView& contents, int from, int to, bool withProperties) {
   const std::string cannot = "cannot export '" + file.string() + "': ";
   try {
-    std::vector<SheetPage> pages;
-    for (const xls::SheetData* sheet : contents.sheets) {
-      for (const PrintPage& page : LayOutPages(UsedRangeOf(*sheet))) pages.push_back({sheet, page});
-    }
+    const PrintingTime printing;
+    const std::vector<SheetPage> pages = PrintedPages(workbookName, contents.sheets, printing);
     if (pages.empty()) return cannot + "there is nothing to print";
     // Laid out first, so that an export too large is refused before it draws.
     if (pages.size() > kMaxPreviewPages) {

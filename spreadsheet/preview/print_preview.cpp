@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "page_files.h"
-#include "page_layout.h"
+#include "printed_pages.h"
 #include "xls/utf8_text.h"
 
 namespace preview {
@@ -24,22 +24,21 @@ std::string FileNamePart(std::u16string_view name) {
 }
 
 // Every page of every sheet, in order, with its file.
-std::vector<PageFile> PageFilesOf(std::u16string_view workbookName, std::span<const xls::SheetData> sheets,
-                                  const std::filesystem::path& folder) {
+std::vector<PageFile> PageFilesOf(std::u16string_view workbookName, std::span<const xls::SheetData* const> sheets,
+                                  const std::filesystem::path& folder, const PrintingTime& printing) {
   std::vector<PageFile> files;
-  for (const xls::SheetData& sheet : sheets) {
-    const std::string prefix = FileNamePart(workbookName) + "-" + FileNamePart(sheet.name) + "-page";
-    for (const PrintPage& page : LayOutPages(UsedRangeOf(sheet))) {
-      files.push_back({&sheet, page, folder / (prefix + std::to_string(page.number) + ".png")});
-    }
+  for (const SheetPage& printed : PrintedPages(workbookName, sheets, printing)) {
+    const std::string prefix = FileNamePart(workbookName) + "-" + FileNamePart(printed.sheet->name) + "-page";
+    files.push_back({printed, folder / (prefix + std::to_string(printed.page.number) + ".png")});
   }
   return files;
 }
 
-PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xls::SheetData> sheets,
+PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xls::SheetData* const> sheets,
                             const std::filesystem::path& folder, std::u16string_view printed) {
   PreviewResult result;
-  const std::vector<PageFile> files = PageFilesOf(workbookName, sheets, folder);
+  const PrintingTime printing;
+  const std::vector<PageFile> files = PageFilesOf(workbookName, sheets, folder, printing);
   if (files.empty()) {
     result.error = PreviewError::kNothingToPrint;
     result.message = "nothing to print: '" + xls::Utf8FromUtf16(printed) + "' is empty";
@@ -60,13 +59,14 @@ PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xl
 
 PreviewResult PrintPreviewSheet(std::u16string_view workbookName, const xls::SheetData& sheet,
                                 const std::filesystem::path& folder) {
-  return PreviewSheets(workbookName, std::span(&sheet, 1), folder, sheet.name);
+  const xls::SheetData* sheets[] = {&sheet};
+  return PreviewSheets(workbookName, sheets, folder, sheet.name);
 }
 
 PreviewResult PrintPreviewWorkbook(std::u16string_view workbookName,
                                    const xls::WorkbookData& workbook,
                                    const std::filesystem::path& folder) {
-  return PreviewSheets(workbookName, workbook.sheets, folder, workbookName);
+  return PreviewSheets(workbookName, xls::WorkbookView::Of(workbook).sheets, folder, workbookName);
 }
 
 }  // namespace preview

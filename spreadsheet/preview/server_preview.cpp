@@ -21,7 +21,7 @@ void PrepareServerPreview() {
   sheet.cells[{1, 0}] = std::u16string(u"PQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~");
   sheet.cells[{2, 0}] = 1.5;
   PageCanvas canvas;
-  canvas.Draw(sheet, LayOutPages(UsedRangeOf(sheet)).front());
+  canvas.Draw({&sheet, FrameOf(sheet), LayOutPages(sheet).front(), {}});
 }
 
 }  // namespace preview

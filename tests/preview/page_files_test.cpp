@@ -25,8 +25,8 @@ std::string PageName(int number) { return "page" + std::to_string(number) + ".pn
 
 std::vector<PageFile> PagesOf(const xls::SheetData& sheet, const std::filesystem::path& folder) {
   std::vector<PageFile> files;
-  for (const PrintPage& page : LayOutPages(UsedRangeOf(sheet))) {
-    files.push_back({&sheet, page, folder / PageName(page.number)});
+  for (const PrintPage& page : LayOutPages(sheet)) {
+    files.push_back({{&sheet, FrameOf(sheet), page, {}}, folder / PageName(page.number)});
   }
   return files;
 }

@@ -40,6 +40,27 @@ int PagePicture::width() const { return cairo_image_surface_get_width(surface_);
 
 int PagePicture::height() const { return cairo_image_surface_get_height(surface_); }
 
+long PagePicture::PixelsDifferingFrom(const PagePicture& other, int tolerance) const {
+  if (width() != other.width() || height() != other.height()) return -1;
+  cairo_surface_flush(surface_);
+  cairo_surface_flush(other.surface_);
+  const unsigned char* mine = cairo_image_surface_get_data(surface_);
+  const unsigned char* theirs = cairo_image_surface_get_data(other.surface_);
+  const int stride = cairo_image_surface_get_stride(surface_), otherStride = cairo_image_surface_get_stride(other.surface_);
+  long differing = 0;
+  for (int y = 0; y < height(); ++y) {
+    for (int x = 0; x < width(); ++x) {
+      for (int channel = 0; channel < 3; ++channel) {
+        if (std::abs(mine[y * stride + 4 * x + channel] - theirs[y * otherStride + 4 * x + channel]) > tolerance) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  return differing;
+}
+
 int PagePicture::InkIn(double left, double top, double right, double bottom) const {
   const double scale = kDotsPerInch / kPointsPerInch;
   const unsigned char* data = cairo_image_surface_get_data(surface_);

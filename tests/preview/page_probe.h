@@ -34,6 +34,9 @@ class PagePicture {
   int height() const;
   // Dark pixels wholly inside the rectangle, corners in points from the top left.
   int InkIn(double left, double top, double right, double bottom) const;
+  // Pixels of which a colour differs from the other picture's by more than `tolerance` levels
+  // of 255; -1 when the pictures differ in size.
+  long PixelsDifferingFrom(const PagePicture& other, int tolerance) const;
 
  private:
   cairo_surface_t* surface_;

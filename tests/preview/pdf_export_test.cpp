@@ -63,7 +63,7 @@ struct Book {
 TEST(PdfExport, EveryPrintedPageInTabOrderWithItsHeaderAndFooter) {
   TemporaryFolder folder;
   const std::filesystem::path file = folder.path() / "book.pdf";
-  ASSERT_EQ(ExportPdf(file, Book().View(), 1, 0, true), "");
+  ASSERT_EQ(ExportPdf(file, u"Book1", Book().View(), 1, 0, true), "");
   ASSERT_EQ(PageCount(file), 3);
   struct Expected {
     int page;
@@ -87,7 +87,7 @@ TEST(PdfExport, EveryPrintedPageInTabOrderWithItsHeaderAndFooter) {
   EXPECT_NE(info.find("Creator:         Microsoft Excel"), std::string::npos) << info;
   EXPECT_EQ(folder.Names(), std::set<std::string>{"book.pdf"});
 
-  ASSERT_EQ(ExportPdf(file, Book().View(), 1, 0, false), "");
+  ASSERT_EQ(ExportPdf(file, u"Book1", Book().View(), 1, 0, false), "");
   EXPECT_EQ(Info(file).find("Ada Lovelace"), std::string::npos);
 }
 
@@ -105,7 +105,7 @@ TEST(PdfExport, FromAndToChooseThePages) {
        }) {
     TemporaryFolder folder;
     const std::filesystem::path file = folder.path() / "part.pdf";
-    ASSERT_EQ(ExportPdf(file, Book().View(), c.from, c.to, true), "") << c.from << "-" << c.to;
+    ASSERT_EQ(ExportPdf(file, u"Book1", Book().View(), c.from, c.to, true), "") << c.from << "-" << c.to;
     EXPECT_EQ(PageCount(file), c.pages) << c.from << "-" << c.to;
     const std::string text = PageText(file, 1);
     for (const std::string& shown : c.firstPageShows) EXPECT_NE(text.find(shown), std::string::npos) << shown;
@@ -136,14 +136,14 @@ TEST(PdfExport, AFailureWritesNothingAndKeepsTheOldFile) {
     TemporaryFolder folder;
     const std::filesystem::path file = folder.path() / "old.pdf";
     std::ofstream(file) << "old";
-    const std::string message = ExportPdf(file, c.contents, c.from, c.to, true);
+    const std::string message = ExportPdf(file, u"Book1", c.contents, c.from, c.to, true);
     EXPECT_NE(message.find("cannot export '" + file.string() + "'"), std::string::npos) << c.what << ": " << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
     EXPECT_EQ(Contents(file), "old") << c.what;
     EXPECT_EQ(folder.Names(), std::set<std::string>{"old.pdf"}) << c.what;
   }
   TemporaryFolder folder;
-  const std::string missing = ExportPdf(folder.path() / "missing" / "book.pdf", book.View(), 1, 0, true);
+  const std::string missing = ExportPdf(folder.path() / "missing" / "book.pdf", u"Book1", book.View(), 1, 0, true);
   EXPECT_NE(missing.find("book.pdf"), std::string::npos) << missing;
   EXPECT_TRUE(folder.Names().empty());
 }

@@ -100,7 +100,7 @@ void DrawProgramPage(const Surface& surface) {
   }
   cairo_t* cr = cairo_create(surface.get());
   cairo_scale(cr, kDotsPerInch / kPointsPerInch, kDotsPerInch / kPointsPerInch);
-  DrawPage(cr, sheet, LayOutPages(UsedRangeOf(sheet)).at(0));
+  DrawPage(cr, {&sheet, FrameOf(sheet), LayOutPages(sheet).at(0), {}});
   cairo_destroy(cr);
 }
 

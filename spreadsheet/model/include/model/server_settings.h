@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 #include "xls/workbook_data.h"
@@ -18,14 +19,15 @@ namespace model {
 using PreviewRenderer = std::function<std::string(const std::filesystem::path& folder,
                                                   const std::u16string& workbookName, const xls::SheetData& sheet)>;
 
-// Writes the print pages of `contents`' sheets from page `from` to page `to`
+// Writes the print pages of `contents`' sheets (of the workbook `workbookName`) from page `from` to page `to`
 // (counted from 1 through all of them; `to` 0: the last) into one PDF file
 // that replaces `file` as one step, with the document's properties where
 // `withProperties`; gives an English message naming the cause on failure,
 // empty on success. The host supplies it where a renderer exists; without one
 // ExportAsFixedFormat fails.
-using PdfRenderer = std::function<std::string(const std::filesystem::path& file, const xls::WorkbookView& contents,
-                                              int from, int to, bool withProperties)>;
+using PdfRenderer =
+    std::function<std::string(const std::filesystem::path& file, std::u16string_view workbookName,
+                              const xls::WorkbookView& contents, int from, int to, bool withProperties)>;
 
 // Sees each new Application before the client that created it does; a host
 // that publishes its running instance does it here.

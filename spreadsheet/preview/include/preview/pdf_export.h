@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "xls/workbook_data.h"
 
 namespace preview {
 
-// Writes the pages of `contents`' sheets from page `from` to page `to`
+// Writes the pages of `contents`' sheets (of the workbook `workbookName`, which &F prints) from
+// page `from` to page `to`
 // (counted from 1 through every sheet in tab order; `to` 0: the last page)
 // into `file`, replacing any old file as one step; with `withProperties` the
 // author, the application and the times of `contents.properties` go into
@@ -18,7 +20,7 @@ namespace preview {
 // a failure (nothing to print, a range that holds no page, more pages than
 // kMaxPreviewPages, the file system), in which case nothing is written;
 // empty on success.
-std::string ExportPdf(const std::filesystem::path& file, const xls::WorkbookView& contents, int from, int to,
-                      bool withProperties);
+std::string ExportPdf(const std::filesystem::path& file, std::u16string_view workbookName,
+                      const xls::WorkbookView& contents, int from, int to, bool withProperties);
 
 }  // namespace preview
