@@ -34,6 +34,8 @@ void AppendField(std::string& out, const xls::CellValue& value) {
     out += *boolean ? "TRUE" : "FALSE";
   } else if (const std::u16string* text = std::get_if<std::u16string>(&value)) {
     AppendText(out, *text);
+  } else if (const xls::CellError* error = std::get_if<xls::CellError>(&value)) {
+    out += xls::ErrorText(*error);
   }
 }
 

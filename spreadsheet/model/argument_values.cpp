@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "cell_errors.h"
 #include "platform/variant_reference.h"
 
 namespace model {
@@ -113,7 +114,13 @@ HRESULT ReadCellValue(const VARIANT& argument, xls::CellValue& value) {
     case VT_NULL: value = std::monostate{}; return S_OK;
     case VT_BSTR: value = TextOf(plain.bstrVal); return S_OK;
     case VT_BOOL: value = plain.boolVal != VARIANT_FALSE; return S_OK;
-    case VT_ERROR: return IsMissing(plain) ? DISP_E_PARAMNOTOPTIONAL : DISP_E_TYPEMISMATCH;
+    case VT_ERROR: {
+      if (IsMissing(plain)) return DISP_E_PARAMNOTOPTIONAL;
+      auto error = CellErrorOfScode(plain.scode);
+      if (!error) return DISP_E_TYPEMISMATCH;
+      value = *error;
+      return S_OK;
+    }
     case VT_DISPATCH:
     case VT_UNKNOWN: return DISP_E_TYPEMISMATCH;
     case VT_DECIMAL: {

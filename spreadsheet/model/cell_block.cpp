@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "argument_values.h"
+#include "cell_errors.h"
 #include "celltext/number_format_kind.h"
 #include "member_call.h"
 
@@ -59,6 +60,9 @@ HRESULT SetElement(VARIANT& element, const xls::CellValue& value, celltext::Numb
   } else if (const auto* boolean = std::get_if<bool>(&value)) {
     element.vt = VT_BOOL;
     element.boolVal = *boolean ? VARIANT_TRUE : VARIANT_FALSE;
+  } else if (const auto* error = std::get_if<xls::CellError>(&value)) {
+    element.vt = VT_ERROR;
+    element.scode = ErrorScode(*error);
   }
   return S_OK;
 }
@@ -172,11 +176,15 @@ HRESULT WriteBlock(xls::SheetData& sheet, const CellArea& area, const VARIANT& v
     if (HRESULT hr = ReadArray(array, area, extent, values, problem); FAILED(hr)) return hr;
     EraseArea(sheet.cells, area);
     LONG rows = std::min<LONG>(extent.rows, area.rows), columns = std::min<LONG>(extent.columns, area.columns);
-    // A single row or column of values is repeated over the area.
+    // A single row or column of values is repeated over the area; cells beyond the array
+    // are #N/A, as the application shows that the array did not reach them.
     LONG fillRows = extent.rows == 1 ? area.rows : rows, fillColumns = extent.columns == 1 ? area.columns : columns;
-    for (LONG r = 0; r < fillRows; ++r) {
-      for (LONG c = 0; c < fillColumns; ++c) {
-        const xls::CellValue& cell = values[static_cast<std::size_t>(r % rows) * columns + c % columns];
+    const xls::CellValue notReached = xls::CellError::kNA;
+    for (LONG r = 0; r < area.rows; ++r) {
+      for (LONG c = 0; c < area.columns; ++c) {
+        const xls::CellValue& cell = r < fillRows && c < fillColumns
+                                         ? values[static_cast<std::size_t>(r % rows) * columns + c % columns]
+                                         : notReached;
         if (std::holds_alternative<std::monostate>(cell)) continue;
         sheet.cells.emplace_hint(sheet.cells.end(), RefOf(area.firstRow + r, area.firstColumn + c), cell);
       }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "argument_values.h"
+#include "cell_errors.h"
 #include "documents.h"
 
 namespace model {
@@ -183,6 +184,12 @@ HRESULT MemberCall::ReturnCell(const xls::CellValue& value) {
     HRESULT operator()(double number) const { return call.ReturnNumber(number); }
     HRESULT operator()(const std::u16string& text) const { return call.ReturnText(text); }
     HRESULT operator()(bool boolean) const { return call.ReturnBoolean(boolean); }
+    HRESULT operator()(xls::CellError error) const {
+      if (call.result_ == nullptr) return S_OK;
+      SetResult(call.result_, VT_ERROR);
+      call.result_->scode = ErrorScode(error);
+      return S_OK;
+    }
   } visitor{*this};
   return std::visit(visitor, value);
 }

@@ -208,6 +208,8 @@ class PagePainter {
       DrawCellText(cr_, xls::Utf8FromUtf16(*text), box, Alignment::kLeft);
     } else if (const auto* truth = std::get_if<bool>(&value)) {
       DrawCellText(cr_, *truth ? "TRUE" : "FALSE", box, Alignment::kCentre);
+    } else if (const auto* error = std::get_if<xls::CellError>(&value)) {
+      DrawCellText(cr_, std::string(xls::ErrorText(*error)), box, Alignment::kCentre);
     }
   }
 

@@ -532,15 +532,27 @@ void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint32_t 
   EndRecord(out, start);
 }
 
-// BOOLERR: row, column, XF, value 0 or 1, fError 0 (a boolean, not an error code).
-void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, bool value) {
+namespace {
+
+// BOOLERR: the value's byte, then whether it is an error code rather than a boolean.
+void WriteBoolErrRecord(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint8_t value, bool error) {
   std::size_t start = BeginRecord(out, RecordType::kBoolErr);
   out.U16(at.row);
   out.U16(at.column);
   out.U16(xf);
-  out.U8(value ? 1 : 0);
-  out.U8(0);
+  out.U8(value);
+  out.U8(error ? 1 : 0);
   EndRecord(out, start);
+}
+
+}  // namespace
+
+void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, bool value) {
+  WriteBoolErrRecord(out, at, xf, value ? 1 : 0, false);
+}
+
+void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, CellError value) {
+  WriteBoolErrRecord(out, at, xf, static_cast<std::uint8_t>(value), true);
 }
 
 // BLANK: row, column, XF: a cell with a format and no value.

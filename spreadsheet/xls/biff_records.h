@@ -79,6 +79,7 @@ void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std
 void WriteNumber(ByteBuffer& out, CellRef at, std::uint16_t xf, double value);
 void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint32_t string_index);
 void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, bool value);
+void WriteBoolErr(ByteBuffer& out, CellRef at, std::uint16_t xf, CellError value);
 void WriteBlank(ByteBuffer& out, CellRef at, std::uint16_t xf);
 // `first_row_back`: bytes from this record back to the block's first Row record; `cell_steps`:
 // per row, the step to its first cell (see the record's comment).

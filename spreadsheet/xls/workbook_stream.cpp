@@ -48,6 +48,8 @@ bool WriteCell(ByteBuffer& out, CellRef at, std::uint16_t xf, const CellValue& v
     WriteLabelSst(out, at, xf, strings.Add(*text));
   } else if (const auto* boolean = std::get_if<bool>(&value)) {
     WriteBoolErr(out, at, xf, *boolean);
+  } else if (const auto* error = std::get_if<CellError>(&value)) {
+    WriteBoolErr(out, at, xf, *error);
   } else {
     WriteBlank(out, at, xf);
   }

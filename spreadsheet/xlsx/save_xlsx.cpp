@@ -61,6 +61,12 @@ lxw_error WriteCell(lxw_worksheet* sheet, const xls::CellRef& ref, const xls::Ce
     if (text->size() > xls::kMaxTextUnits) return LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
     return worksheet_write_string(sheet, ref.row, ref.column, xls::Utf8FromUtf16(*text).c_str(), format);
   }
+  // libxlsxwriter has no call for an error constant; a formula of the error alone gives the
+  // same value to every reader that calculates.
+  if (const xls::CellError* error = std::get_if<xls::CellError>(&value)) {
+    std::string text(xls::ErrorText(*error));
+    return worksheet_write_formula_str(sheet, ref.row, ref.column, text.c_str(), format, text.c_str());
+  }
   return worksheet_write_blank(sheet, ref.row, ref.column, format);
 }
 

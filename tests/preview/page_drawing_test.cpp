@@ -41,19 +41,20 @@ class PageDrawing : public testing::Test {
   std::vector<std::filesystem::path> pages_;
 };
 
-TEST_F(PageDrawing, TextsAlignLeftNumbersRightBooleansCentre) {
+TEST_F(PageDrawing, TextsAlignLeftNumbersRightBooleansAndErrorsCentre) {
   xls::SheetData sheet{u"Sheet1", {}};
   Put(sheet, 0, 0, u"ab");
   Put(sheet, 0, 1, 5.0);
   Put(sheet, 0, 2, true);
   Put(sheet, 1, 2, false);
+  Put(sheet, 2, 2, xls::CellError::kDiv0);
   const auto page = PrintFirstPage(sheet);
   ASSERT_TRUE(page);
   EXPECT_GT(InkInCell(*page, 0, 0, 0, 0.5), 0);
   EXPECT_EQ(InkInCell(*page, 0, 0, 0.5, 1), 0);
   EXPECT_EQ(InkInCell(*page, 0, 1, 0, 0.5), 0);
   EXPECT_GT(InkInCell(*page, 0, 1, 0.5, 1), 0);
-  for (int row : {0, 1}) {
+  for (int row : {0, 1, 2}) {
     EXPECT_EQ(InkInCell(*page, row, 2, 0, 0.1), 0) << row;
     EXPECT_GT(InkInCell(*page, row, 2, 0.4, 0.6), 0) << row;
     EXPECT_EQ(InkInCell(*page, row, 2, 0.9, 1), 0) << row;

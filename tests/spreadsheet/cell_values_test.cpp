@@ -104,6 +104,26 @@ TEST_F(CellValuesTest, CellsKeepWhatTheyWereGiven) {
   }
 }
 
+// Error values travel as VT_ERROR holding the application's CVErr numbers as failures of the
+// control facility (2007, #DIV/0!, as 0x800A07D7); any other VT_ERROR is no cell value.
+TEST_F(CellValuesTest, ErrorValuesKeepTheApplicationsNumbers) {
+  for (int row = 1; int number : {2000, 2007, 2015, 2023, 2029, 2036, 2042}) {
+    SCOPED_TRACE(number);
+    Value error = Value::Error(static_cast<SCODE>(0x800A0000u + number));
+    ASSERT_EQ(Put(row, 1, error), S_OK);
+    Value kept = CellValue(sheet.Get(), row, 1);
+    EXPECT_EQ(kept.Raw().vt, VT_ERROR);
+    EXPECT_EQ(kept.Raw().scode, error.Raw().scode);
+    ++row;
+  }
+  ASSERT_EQ(Put(1, 2, Value::Text(u"kept")), S_OK);
+  for (std::uint32_t code : {0x800A07D1u, 0x800A0000u, 0x80004005u, 2007u, 0x800B07D7u}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Put(1, 2, Value::Error(static_cast<SCODE>(code))), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(CellValue(sheet.Get(), 1, 2).TextValue(), u"kept");
+  }
+}
+
 TEST_F(CellValuesTest, EmptyAndNullClearACell) {
   for (const Value& clearing : {Value(), Value::Null()}) {
     ASSERT_EQ(Put(4, 4, Value::Text(u"here")), S_OK);

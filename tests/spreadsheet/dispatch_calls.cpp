@@ -38,6 +38,12 @@ Value Value::Text(std::u16string_view text) {
 
 Value Value::Null() { return Typed(VT_NULL); }
 
+Value Value::Error(SCODE code) {
+  Value value = Typed(VT_ERROR);
+  value.variant_.scode = code;
+  return value;
+}
+
 Value Value::Missing() {
   Value value = Typed(VT_ERROR);
   value.variant_.scode = DISP_E_PARAMNOTFOUND;

@@ -32,6 +32,7 @@ class Value {
   static Value Text(std::u16string_view text);
   static Value Null();
   static Value Missing();
+  static Value Error(SCODE code);  // VT_ERROR
   static Value Typed(VARTYPE type);  // the union zeroed
 
   VARIANT& Raw() { return variant_; }

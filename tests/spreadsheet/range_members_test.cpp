@@ -162,7 +162,7 @@ TEST_F(RangeMembersTest, RangeOfTwoCellsSpansThem) {
 TEST_F(RangeMembersTest, ABlockReadsAsATwoDimensionalArrayWithLowerBoundsOne) {
   ComPtr<IDispatch> block = Range(u"B2:D3");
   Value written = Block(2, 3, {Value::Integer(7), Value::Text(u"x"), Value(), Value::Boolean(true), Value::Number(0.5),
-                               Value::Null()});
+                               Value::Error(static_cast<SCODE>(0x800A07D7))});
   ASSERT_EQ(Call(block.Get(), kValue, DISPATCH_PROPERTYPUT, {}, &written).hr, S_OK);
   for (DISPID member : {kValue, kValue2}) {
     Outcome read = Call(block.Get(), member, DISPATCH_PROPERTYGET);
@@ -186,7 +186,9 @@ TEST_F(RangeMembersTest, ABlockReadsAsATwoDimensionalArrayWithLowerBoundsOne) {
     EXPECT_EQ(Element(read.result, 1, 3).Raw().vt, VT_EMPTY);
     EXPECT_EQ(Element(read.result, 2, 1).Raw().vt, VT_BOOL);
     EXPECT_EQ(Element(read.result, 2, 2).Raw().dblVal, 0.5);
-    EXPECT_EQ(Element(read.result, 2, 3).Raw().vt, VT_EMPTY);
+    Value error = Element(read.result, 2, 3);
+    EXPECT_EQ(error.Raw().vt, VT_ERROR);
+    EXPECT_EQ(error.Raw().scode, static_cast<SCODE>(0x800A07D7));  // #DIV/0!
   }
   // The cells are the sheet's own: C2 is "x".
   EXPECT_EQ(CellValue(objects.sheet.Get(), 2, 3).TextValue(), u"x");
@@ -198,7 +200,7 @@ TEST_F(RangeMembersTest, WritingABlockFillsRepeatsOrClears) {
   // One value goes into every cell.
   ASSERT_EQ(Call(block.Get(), kValue2, DISPATCH_PROPERTYPUT, {}, &row).hr, S_OK);
   EXPECT_EQ(CellValue(objects.sheet.Get(), 2, 3).Raw().dblVal, 1);
-  // One row of values is repeated down the rows; a column past the array is emptied.
+  // One row of values is repeated down the rows; a column past the array is #N/A (2042).
   SAFEARRAY* oneRow = SafeArrayCreateVector(VT_VARIANT, 0, 2);
   Value rowValues;
   rowValues.Raw().vt = VT_ARRAY | VT_VARIANT;
@@ -209,7 +211,18 @@ TEST_F(RangeMembersTest, WritingABlockFillsRepeatsOrClears) {
   ASSERT_EQ(Call(block.Get(), kValue, DISPATCH_PROPERTYPUT, {}, &rowValues).hr, S_OK);
   EXPECT_EQ(CellValue(objects.sheet.Get(), 2, 1).TextValue(), u"a");
   EXPECT_EQ(CellValue(objects.sheet.Get(), 2, 2).Raw().vt, VT_EMPTY);
-  EXPECT_EQ(CellValue(objects.sheet.Get(), 1, 3).Raw().vt, VT_EMPTY);
+  for (int beyond : {1, 2}) {
+    Value notReached = CellValue(objects.sheet.Get(), beyond, 3);
+    EXPECT_EQ(notReached.Raw().vt, VT_ERROR);
+    EXPECT_EQ(notReached.Raw().scode, static_cast<SCODE>(0x800A07FA));
+  }
+  // A block of two rows and columns fills a larger area's top left corner; the rest is #N/A.
+  ComPtr<IDispatch> larger = Range(u"A1:C3");
+  Value square = Block(2, 2, {Value::Number(1), Value::Number(2), Value::Number(3), Value::Number(4)});
+  ASSERT_EQ(Call(larger.Get(), kValue, DISPATCH_PROPERTYPUT, {}, &square).hr, S_OK);
+  EXPECT_EQ(CellValue(objects.sheet.Get(), 2, 2).Raw().dblVal, 4);
+  for (auto [r, c] : {std::pair{1, 3}, {2, 3}, {3, 1}, {3, 3}})
+    EXPECT_EQ(CellValue(objects.sheet.Get(), r, c).Raw().vt, VT_ERROR) << r << "," << c;
   // Empty clears the block, and only the block.
   Value outside = Value::Number(9);
   ASSERT_EQ(Call(Range(u"D1").Get(), kValue, DISPATCH_PROPERTYPUT, {}, &outside).hr, S_OK);

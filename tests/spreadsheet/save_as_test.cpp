@@ -245,7 +245,7 @@ TEST_F(SaveAsTest, AFileFormatThatDoesNotFitOrIsNotOfferedWritesNothing) {
   }
 }
 
-// Only the active sheet, with every value as its cell shows it, in UTF-8; fields with a comma,
+// Only the active sheet, with every value (an error value too) as its cell shows it, in UTF-8; fields with a comma,
 // a quote or a line break quoted.
 TEST_F(SaveAsTest, ACsvFileHoldsTheActiveSheetsTextsAsShown) {
   Put(sheet.Get(), 1, 1, Value::Text(u"Caf\u00E9 \u20AC\u4E2D\U0001F600"));
@@ -255,6 +255,7 @@ TEST_F(SaveAsTest, ACsvFileHoldsTheActiveSheetsTextsAsShown) {
   Put(sheet.Get(), 3, 2, Value::Boolean(false));
   Put(sheet.Get(), 3, 4, Value::Number(0.1 + 0.2));
   Put(sheet.Get(), 4, 2, Value::Number(-123456789012.0));
+  Put(sheet.Get(), 4, 4, Value::Error(static_cast<SCODE>(0x800A07D7)));
   ComPtr<IDispatch> sheets = MemberObject(workbook.Get(), kWorksheets);
   Outcome other = Call(sheets.Get(), kItem, DISPATCH_PROPERTYGET, {Value::Integer(2)});
   Put(other.result.Raw().pdispVal, 9, 9, Value::Text(u"not on the active sheet"));
@@ -264,7 +265,7 @@ TEST_F(SaveAsTest, ACsvFileHoldsTheActiveSheetsTextsAsShown) {
             "Caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80,\"say \"\"hi\"\"\",\"two\nlines\",\r\n"
             ",,,\r\n"
             "-2.5E-300,FALSE,,0.3\r\n"
-            ",-1.2346E+11,,\r\n");
+            ",-1.2346E+11,,#DIV/0!\r\n");
 }
 
 TEST_F(SaveAsTest, SaveWritesTheOwnFileInTheOwnFormat) {

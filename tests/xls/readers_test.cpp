@@ -105,6 +105,7 @@ TEST(SsconvertReads, EverySheetAsCsv) {
   first.cells[{1, 0}] = -2.0;
   first.cells[{1, 1}] = std::u16string(u"\u4E2D\u6587\U0001F600");
   first.cells[{1, 2}] = false;
+  first.cells[{2, 0}] = CellError::kDiv0;
   first.cells[{2, 1}] = 1234567.0;
   first.cells[{2, 2}] = std::u16string();
   workbook.sheets.push_back(SheetData{u"\u20AC", {{{1, 1}, std::u16string(u"x")}}});
@@ -112,7 +113,7 @@ TEST(SsconvertReads, EverySheetAsCsv) {
 
   CommandResult run = RunCommand("ssconvert -S " + Quoted(folder / "small.xls") + " " + Quoted(folder / "out-%n.csv") + " 2>&1");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(ReadFileBytes(folder / "out-0.csv"), Utf8FromUtf16(u"1.5,Gr\u00FC\u00DFe,TRUE\n-2,\u4E2D\u6587\U0001F600,FALSE\n,1234567,\n"));
+  EXPECT_EQ(ReadFileBytes(folder / "out-0.csv"), Utf8FromUtf16(u"1.5,Gr\u00FC\u00DFe,TRUE\n-2,\u4E2D\u6587\U0001F600,FALSE\n#DIV/0!,1234567,\n"));
   // ssconvert writes the used range, which here starts at B2.
   EXPECT_EQ(ReadFileBytes(folder / "out-1.csv"), "x\n");
 }

@@ -31,6 +31,7 @@ WorkbookData MixedWorkbook() {
   first.cells[{2, 4}] = std::u16string(u"Gr\u00FC\u00DFe");      // the same text again, one table entry
   first.cells[{3, 0}] = Cycle(u'a', 26, kMaxTextUnits);
   first.cells[{4, 0}] = Cycle(u'\u4E00', 500, kMaxTextUnits);
+  for (std::uint8_t column = 0; const CellErrorName& error : kCellErrorNames) first.cells[{5, column++}] = error.error;
   first.cells[{65535, 255}] = std::u16string(u"corner");
   first.cells[{65535, 0}] = std::monostate();  // empty: written as nothing
   workbook.sheets.push_back(SheetData{u"Empty", {}});

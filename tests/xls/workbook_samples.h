@@ -12,7 +12,7 @@ namespace xls::testing {
 // repeated piece shows.
 std::u16string Cycle(char16_t first, std::size_t period, std::size_t count);
 
-// Several sheets with every kind of cell, texts of every width and length, the corner cell.
+// Several sheets with every kind of cell (every error value among them), texts of every width and length, the corner cell.
 WorkbookData MixedWorkbook();
 
 // 65,536 rows × 8 columns: row number, a text and a wide text unique to the row, five numbers.

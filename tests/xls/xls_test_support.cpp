@@ -140,6 +140,8 @@ std::string ExpectedDump(const WorkbookData& workbook) {
         dump += place + "text " + Utf16Hex(*text) + "\n";
       } else if (const auto* boolean = std::get_if<bool>(&value)) {
         dump += place + "boolean " + (*boolean ? "1" : "0") + "\n";
+      } else if (const auto* error = std::get_if<CellError>(&value)) {
+        dump += place + "error " + std::to_string(static_cast<int>(*error)) + "\n";
       }
     }
   }

@@ -25,6 +25,9 @@ TEST(XlsxWriter, SheetJsReadsEveryCellOfAMixedWorkbook) {
   WorkbookData workbook = MixedWorkbook();
   // An empty text is written as an empty cell, as the application keeps it.
   workbook.sheets[0].cells.erase({2, 0});
+  // Error values are formulas of the error alone, whose result libxlsxwriter marks as a text;
+  // LibreOffice reads them below.
+  for (std::uint8_t column = 0; column < kCellErrorNames.size(); ++column) workbook.sheets[0].cells.erase({5, column});
   SaveOrFail(workbook, folder / "mixed.xlsx");
   EXPECT_EQ(FirstDifference(DumpWith(Reader::kSheetJs, folder / "mixed.xlsx"), ExpectedDump(workbook)), "");
 }
@@ -139,6 +142,21 @@ TEST(XlsxWriter, LibreOfficeReadsAFullHeightSheet) {
   int row = 0;
   for (std::string line; std::getline(csv, line); ++row) ASSERT_EQ(line, FullHeightCsvLine(row)) << "row " << row;
   EXPECT_EQ(row, 65536) << run.output;
+}
+
+TEST(XlsxWriter, LibreOfficeShowsEveryErrorValue) {
+  ScratchFolder folder;
+  WorkbookData workbook;
+  SheetData& sheet = workbook.sheets.emplace_back(SheetData{u"Errors", {}});
+  std::string expected;
+  for (std::uint8_t column = 0; const CellErrorName& error : kCellErrorNames) {
+    sheet.cells[{0, column++}] = error.error;
+    expected += (expected.empty() ? "" : ",") + std::string(error.text);
+  }
+  SaveOrFail(workbook, folder / "errors.xlsx");
+  CommandResult run = ConvertToCsvWithLibreOffice(folder, folder / "errors.xlsx");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(ReadFileBytes(folder / "out" / "errors.csv"), expected + "\n");
 }
 
 // No temporary file is left beside the target when the folder is missing.

@@ -64,6 +64,9 @@ public class ReadXls {
                 case BOOLEAN:
                   out.append(place).append("boolean ").append(cell.getBooleanCellValue() ? 1 : 0).append('\n');
                   break;
+                case ERROR:
+                  out.append(place).append("error ").append(cell.getErrorCellValue()).append('\n');
+                  break;
                 case BLANK:
                   break;
                 default:

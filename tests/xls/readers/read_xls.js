@@ -31,6 +31,7 @@ book.SheetNames.forEach((name, index) => {
     if (cell.t === "n") out.push(place + "number " + numberBits(cell.v));
     else if (cell.t === "s") out.push(place + "text " + utf16Hex(cell.v));
     else if (cell.t === "b") out.push(place + "boolean " + (cell.v ? 1 : 0));
+    else if (cell.t === "e") out.push(place + "error " + cell.v);
     else if (cell.t !== "z") out.push(place + "unexpected " + cell.t);
   }
 });

@@ -3,7 +3,7 @@
 One line per sheet:  sheet <index> <name as UTF-16LE hex>
 One line per cell:   cell <sheet> <row> <column> <kind> <value>
 where kind is number (value as the 16 hex digits of its IEEE 754 bits), text (UTF-16LE hex)
-or boolean (0 or 1). ReadXls.java (Apache POI) and read_xls.js (SheetJS) write the same dump.
+boolean (0 or 1) or error (its code in decimal). ReadXls.java (Apache POI) and read_xls.js (SheetJS) write the same dump.
 """
 import struct
 import sys
@@ -32,6 +32,8 @@ def main(path):
                     value = "text " + utf16_hex(cell.value)
                 elif cell.ctype == xlrd.XL_CELL_BOOLEAN:
                     value = "boolean %d" % cell.value
+                elif cell.ctype == xlrd.XL_CELL_ERROR:
+                    value = "error %d" % cell.value
                 elif cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
                     continue
                 else:

@@ -15,6 +15,7 @@
 
 #include "xls/cell_ref.h"
 #include "xls/sheet_formats.h"
+#include "xls/cell_error.h"
 #include "xls/sheet_layout.h"
 
 namespace xls {
@@ -24,7 +25,7 @@ inline constexpr std::size_t kMaxSheetNameUnits = 31;    // UTF-16 code units in
 
 // What one cell holds. An empty cell is simply left out of the sheet;
 // std::monostate is accepted too and written as nothing.
-using CellValue = std::variant<std::monostate, double, std::u16string, bool>;
+using CellValue = std::variant<std::monostate, double, std::u16string, bool, CellError>;
 
 // A number as workbook files hold it: -0 and denormals, which the application never keeps and
 // the Excel 97 format does not allow, become +0.
