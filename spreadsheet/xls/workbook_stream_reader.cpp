@@ -188,6 +188,7 @@ class SheetReader {
         CellRef at = ReadCellRef(fields);
         std::uint8_t value = fields.U8();
         if (fields.U8() == 0) Put(at, value != 0);
+        else Put(at, ErrorOfCode(at, value));
         break;
       }
       case RecordType::kFormula:
@@ -218,6 +219,12 @@ class SheetReader {
     if (fields.U16() != first + cells - 1 || fields.left() != 0) Fail("a MULRK record's last column does not match its cells");
   }
 
+  CellError ErrorOfCode(CellRef at, std::uint8_t code) {
+    auto error = CellErrorOfCode(code);
+    if (!error) Fail("cell " + CellName(at) + " holds an error value of no known kind");
+    return *error;
+  }
+
   void ReadLabel(RecordCursor& records, CellRef at) {
     ContinuedReader reader(records);
     reader.Skip(6);
@@ -239,7 +246,7 @@ class SheetReader {
       case 1:
         return Put(at, result[2] != 0);
       case 2:
-        return;
+        return Put(at, ErrorOfCode(at, result[2]));
       case 3:
         return Put(at, std::u16string());
       default:

@@ -205,13 +205,13 @@ const RecordCase kRecordCases[] = {
      },
      {{{0, 0}, u"\u4E2Dx"}, {{0, 1}, u"ab"}},
      SplitSharedStrings},
-    {"BoolErrBooleansAndErrorsLeftOut",
+    {"BoolErrBooleansAndErrors",
      [](ByteBuffer& out) {
        Record(out, RecordType::kBoolErr, [](ByteBuffer& r) { CellHeader(r, 0, 0), r.U8(1), r.U8(0); });
        Record(out, RecordType::kBoolErr, [](ByteBuffer& r) { CellHeader(r, 0, 1), r.U8(0), r.U8(0); });
        Record(out, RecordType::kBoolErr, [](ByteBuffer& r) { CellHeader(r, 0, 2), r.U8(0x07), r.U8(1); });
      },
-     {{{0, 0}, true}, {{0, 1}, false}}},
+     {{{0, 0}, true}, {{0, 1}, false}, {{0, 2}, CellError::kDiv0}}},
     {"FormulaCachedResults",
      [](ByteBuffer& out) {
        auto formula = [&](std::uint16_t column, std::array<std::uint8_t, 8> result) {
@@ -227,10 +227,10 @@ const RecordCase kRecordCases[] = {
        Record(out, static_cast<RecordType>(0x04BC), [](ByteBuffer& r) { r.Zeros(10); });  // SHRFMLA between
        Record(out, RecordType::kString, [](ByteBuffer& r) { NarrowString(r, "result"); });
        formula(2, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF});  // TRUE
-       formula(3, {2, 0, 0x07, 0, 0, 0, 0xFF, 0xFF});  // #DIV/0!, left out
+       formula(3, {2, 0, 0x07, 0, 0, 0, 0xFF, 0xFF});  // #DIV/0!
        formula(4, {3, 0, 0, 0, 0, 0, 0xFF, 0xFF});  // empty text
      },
-     {{{2, 0}, 1.5}, {{2, 1}, u"result"}, {{2, 2}, true}, {{2, 4}, u""}}},
+     {{{2, 0}, 1.5}, {{2, 1}, u"result"}, {{2, 2}, true}, {{2, 3}, CellError::kDiv0}, {{2, 4}, u""}}},
     {"BlanksUnknownRecordsAndEmbeddedChartsSkipped",
      [](ByteBuffer& out) {
        Record(out, RecordType::kBlank, [](ByteBuffer& r) { CellHeader(r, 0, 0); });
@@ -321,6 +321,9 @@ const DamageCase kDamageCases[] = {
     {"MissingSharedString",
      [] { return CellsFile([](ByteBuffer& out) { Record(out, RecordType::kLabelSst, [](ByteBuffer& r) { CellHeader(r, 0, 0), r.U32(0); }); }); },
      OpenError::kDamaged, "shared string that does not exist"},
+    {"UnknownErrorCode",
+     [] { return CellsFile([](ByteBuffer& out) { Record(out, RecordType::kBoolErr, [](ByteBuffer& r) { CellHeader(r, 0, 0), r.U8(0x08), r.U8(1); }); }); },
+     OpenError::kDamaged, "error value of no known kind"},
     {"ColumnBeyondIV",
      [] { return CellsFile([](ByteBuffer& out) { Record(out, RecordType::kNumber, [](ByteBuffer& r) { CellHeader(r, 0, 256), r.F64(1); }); }); },
      OpenError::kDamaged, "beyond column IV"},
