@@ -1,5 +1,6 @@
 #include "application_object.h"
 
+#include "argument_values.h"
 #include "window_object.h"
 #include "workbook_object.h"
 #include "workbooks_object.h"
@@ -25,7 +26,18 @@ constexpr Member<ApplicationObject> kTable[] = {
     {{"CentimetersToPoints", dispid::kCentimetersToPoints, kMethod, kCentimetersParameters, VT_R8},
      &ApplicationObject::CentimetersToPoints},
     {{"_Default", kDefaultMember, kGet, {}, VT_BSTR}, &ApplicationObject::GetName},
+    {{"Calculation", dispid::kCalculation, kGet, {}, VT_I4}, &ApplicationObject::GetCalculation},
+    {{"Calculation", dispid::kCalculation, kPut, {}, VT_I4}, &ApplicationObject::PutCalculation},
+    {{"Calculate", dispid::kCalculate, kMethod, {}, VT_EMPTY}, &ApplicationObject::Calculate},
 };
+
+// XlCalculation
+constexpr int32_t kCalculationAutomatic = -4105;
+constexpr int32_t kCalculationManual = -4135;
+
+void CalculateAll(const Documents& documents) {
+  for (const auto& workbook : documents.Workbooks()) workbook->Calculation().Recalculate();
+}
 
 }  // namespace
 
@@ -81,6 +93,26 @@ HRESULT ApplicationObject::CentimetersToPoints(MemberCall& call) {
   double centimetres = 0;
   if (HRESULT hr = call.ReadNumber(0, centimetres); FAILED(hr)) return hr;
   return call.ReturnNumber(centimetres * 72 / 2.54);
+}
+
+HRESULT ApplicationObject::GetCalculation(MemberCall& call) {
+  return call.ReturnInteger(Application().automaticCalculation ? kCalculationAutomatic : kCalculationManual);
+}
+
+// Turning automatic calculation on calculates what changed while it was off.
+HRESULT ApplicationObject::PutCalculation(MemberCall& call) {
+  int32_t mode = 0;
+  if (HRESULT hr = model::ReadInteger(call.Value(), mode); FAILED(hr)) return call.Blame(0, hr);
+  if (mode != kCalculationAutomatic && mode != kCalculationManual)
+    return call.Raise(u"Unable to set the Calculation property of the Application class");
+  Application().automaticCalculation = mode == kCalculationAutomatic;
+  if (Application().automaticCalculation) CalculateAll(Application().documents);
+  return S_OK;
+}
+
+HRESULT ApplicationObject::Calculate(MemberCall&) {
+  CalculateAll(Application().documents);
+  return S_OK;
 }
 
 }  // namespace model

@@ -25,6 +25,10 @@ class ApplicationObject final : public DispatchObject<ApplicationObject> {
   HRESULT GetName(MemberCall& call);
   HRESULT InchesToPoints(MemberCall& call);
   HRESULT CentimetersToPoints(MemberCall& call);
+  // xlCalculationAutomatic (-4105) or xlCalculationManual (-4135).
+  HRESULT GetCalculation(MemberCall& call);
+  HRESULT PutCalculation(MemberCall& call);
+  HRESULT Calculate(MemberCall& call);
 };
 
 }  // namespace model

@@ -30,6 +30,10 @@ struct CellArea {
   int32_t LastRow() const { return firstRow + rows - 1; }
   int32_t LastColumn() const { return firstColumn + columns - 1; }
   int64_t CellCount() const { return static_cast<int64_t>(rows) * columns; }
+  // Whether the 1-based cell lies in the area.
+  bool Contains(int32_t row, int32_t column) const {
+    return row >= firstRow && row <= LastRow() && column >= firstColumn && column <= LastColumn();
+  }
   // Whether the area lies within a sheet.
   bool FitsSheet() const;
 

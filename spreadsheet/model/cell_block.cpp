@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "argument_values.h"
+#include "cell_contents.h"
 #include "cell_errors.h"
 #include "celltext/number_format_kind.h"
 #include "member_call.h"
@@ -28,14 +29,6 @@ void ForEachCell(const Cells& cells, const CellArea& area, Visit visit) {
   }
 }
 
-void EraseArea(Cells& cells, const CellArea& area) {
-  for (int32_t row = area.firstRow; row <= area.LastRow(); ++row) {
-    auto first = cells.lower_bound(RefOf(row, area.firstColumn));
-    auto last = first;
-    while (last != cells.end() && last->first.row == row - 1 && last->first.column <= area.LastColumn() - 1) ++last;
-    cells.erase(first, last);
-  }
-}
 
 // The range of the dates a Date holds (years 100 to 9999) and of the amounts a Currency holds.
 constexpr double kFirstDate = -657434, kLastDate = 2958465.99999;
@@ -136,27 +129,16 @@ HRESULT ReadArray(SAFEARRAY* array, const CellArea& area, Extent extent, std::ve
   return S_OK;
 }
 
-}  // namespace
-
-HRESULT SetCellVariant(VARIANT& element, const xls::CellValue& value, const xls::CellFormat& format, bool typed) {
-  VariantInit(&element);
-  return SetElement(element, value, typed ? celltext::NumberKindOf(format.number_format) : celltext::NumberKind::kPlain);
-}
-
-HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed, VARIANT& result) {
+// A new 2-D array over the area whose element for each cell (1-based row, column) is set by
+// `fill(row, column, element)`; E_OUTOFMEMORY when the array cannot be made.
+template <class Fill>
+HRESULT MakeBlock(const CellArea& area, VARIANT& result, Fill fill) {
   SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(area.rows), 1}, {static_cast<ULONG>(area.columns), 1}};
   SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
   if (array == nullptr) return E_OUTOFMEMORY;
   auto* elements = static_cast<VARIANT*>(array->pvData);
-  HRESULT failed = S_OK;
-  ForEachCell(sheet.cells, area, [&](int32_t row, int32_t column, const xls::CellValue& value) {
-    std::size_t at = static_cast<std::size_t>(column - area.firstColumn) * area.rows + (row - area.firstRow);
-    celltext::NumberKind kind = celltext::NumberKind::kPlain;
-    if (typed && std::holds_alternative<double>(value)) {
-      xls::CellRef cell{static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)};
-      kind = celltext::NumberKindOf(sheet.formats.At(cell).number_format);
-    }
-    if (SUCCEEDED(failed)) failed = SetElement(elements[at], value, kind);
+  HRESULT failed = fill([&](int32_t row, int32_t column) -> VARIANT& {
+    return elements[static_cast<std::size_t>(column - area.firstColumn) * area.rows + (row - area.firstRow)];
   });
   if (FAILED(failed)) {
     SafeArrayDestroy(array);
@@ -168,36 +150,95 @@ HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed,
   return S_OK;
 }
 
-HRESULT WriteBlock(xls::SheetData& sheet, const CellArea& area, const VARIANT& value, std::u16string& problem) {
+}  // namespace
+
+HRESULT SetCellVariant(VARIANT& element, const xls::CellValue& value, const xls::CellFormat& format, bool typed) {
+  VariantInit(&element);
+  return SetElement(element, value, typed ? celltext::NumberKindOf(format.number_format) : celltext::NumberKind::kPlain);
+}
+
+HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed, VARIANT& result) {
+  return MakeBlock(area, result, [&](auto element) {
+    HRESULT failed = S_OK;
+    ForEachCell(sheet.cells, area, [&](int32_t row, int32_t column, const xls::CellValue& value) {
+      celltext::NumberKind kind = celltext::NumberKind::kPlain;
+      if (typed && std::holds_alternative<double>(value))
+        kind = celltext::NumberKindOf(sheet.formats.At(RefOf(row, column)).number_format);
+      if (SUCCEEDED(failed)) failed = SetElement(element(row, column), value, kind);
+    });
+    return failed;
+  });
+}
+
+HRESULT ReadFormulaBlock(const Sheet& sheet, const CellArea& area, formula::ReferenceStyle style, VARIANT& result) {
+  return MakeBlock(area, result, [&](auto element) {
+    for (int32_t column = area.firstColumn; column <= area.LastColumn(); ++column) {
+      for (int32_t row = area.firstRow; row <= area.LastRow(); ++row) {
+        HRESULT hr = SetElement(element(row, column), FormulaText(sheet, RefOf(row, column), style),
+                                celltext::NumberKind::kPlain);
+        if (FAILED(hr)) return hr;
+      }
+    }
+    return S_OK;
+  });
+}
+
+void EraseArea(Sheet& sheet, const CellArea& area) {
+  std::vector<xls::CellRef> filled;
+  ForEachCell(sheet.data.cells, area, [&](int32_t row, int32_t column, const xls::CellValue&) {
+    filled.push_back(RefOf(row, column));
+  });
+  for (int32_t row = area.firstRow; row <= area.LastRow(); ++row) {
+    for (auto at = sheet.data.formulas.lower_bound(RefOf(row, area.firstColumn));
+         at != sheet.data.formulas.end() && at->first.row == row - 1 && at->first.column <= area.LastColumn() - 1; ++at)
+      filled.push_back(at->first);
+  }
+  for (xls::CellRef cell : filled) ClearContent(sheet, cell);
+}
+
+HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, formula::ReferenceStyle style,
+                   std::u16string& problem) {
   if (SAFEARRAY* array = ArrayOf(value)) {
     Extent extent;
     if (HRESULT hr = ExtentOf(array, extent, problem); FAILED(hr)) return hr;
     std::vector<xls::CellValue> values;
     if (HRESULT hr = ReadArray(array, area, extent, values, problem); FAILED(hr)) return hr;
-    EraseArea(sheet.cells, area);
     LONG rows = std::min<LONG>(extent.rows, area.rows), columns = std::min<LONG>(extent.columns, area.columns);
+    std::vector<CellContent> contents(values.size());
+    for (LONG r = 0; r < rows; ++r) {
+      for (LONG c = 0; c < columns; ++c) {
+        std::size_t k = static_cast<std::size_t>(r) * columns + c;
+        if (HRESULT hr = ContentOf(values[k], style, area.firstRow - 1 + r, area.firstColumn - 1 + c, contents[k], problem);
+            FAILED(hr))
+          return hr;
+      }
+    }
+    EraseArea(sheet, area);
     // A single row or column of values is repeated over the area; cells beyond the array
     // are #N/A, as the application shows that the array did not reach them.
     LONG fillRows = extent.rows == 1 ? area.rows : rows, fillColumns = extent.columns == 1 ? area.columns : columns;
-    const xls::CellValue notReached = xls::CellError::kNA;
+    const CellContent notReached{xls::CellError::kNA, std::nullopt};
     for (LONG r = 0; r < area.rows; ++r) {
       for (LONG c = 0; c < area.columns; ++c) {
-        const xls::CellValue& cell = r < fillRows && c < fillColumns
-                                         ? values[static_cast<std::size_t>(r % rows) * columns + c % columns]
-                                         : notReached;
-        if (std::holds_alternative<std::monostate>(cell)) continue;
-        sheet.cells.emplace_hint(sheet.cells.end(), RefOf(area.firstRow + r, area.firstColumn + c), cell);
+        const CellContent& cell = r < fillRows && c < fillColumns
+                                      ? contents[static_cast<std::size_t>(r % rows) * columns + c % columns]
+                                      : notReached;
+        if (!cell.formula && std::holds_alternative<std::monostate>(cell.value)) continue;
+        StoreContent(sheet, RefOf(area.firstRow + r, area.firstColumn + c), cell);
       }
     }
     return S_OK;
   }
-  xls::CellValue single;
-  if (HRESULT hr = CellValueOf(value, single, problem); FAILED(hr)) return hr;
-  EraseArea(sheet.cells, area);
-  if (std::holds_alternative<std::monostate>(single)) return S_OK;
+  xls::CellValue given;
+  if (HRESULT hr = CellValueOf(value, given, problem); FAILED(hr)) return hr;
+  CellContent single;
+  if (HRESULT hr = ContentOf(given, style, area.firstRow - 1, area.firstColumn - 1, single, problem); FAILED(hr))
+    return hr;
+  EraseArea(sheet, area);
+  if (!single.formula && std::holds_alternative<std::monostate>(single.value)) return S_OK;
   for (int32_t row = area.firstRow; row <= area.LastRow(); ++row)
     for (int32_t column = area.firstColumn; column <= area.LastColumn(); ++column)
-      sheet.cells.emplace_hint(sheet.cells.end(), RefOf(row, column), single);
+      StoreContent(sheet, RefOf(row, column), single);
   return S_OK;
 }
 

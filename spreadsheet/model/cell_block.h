@@ -6,8 +6,9 @@
 #include <string>
 
 #include "cell_area.h"
+#include "documents.h"
+#include "formula/parse_formula.h"
 #include "platform.h"
-#include "xls/workbook_data.h"
 
 namespace model {
 
@@ -19,11 +20,22 @@ HRESULT SetCellVariant(VARIANT& element, const xls::CellValue& value, const xls:
 // array cannot be made.
 HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed, VARIANT& result);
 
+// Every cell's formula in `style` as Range.Formula gives it. E_OUTOFMEMORY
+// when the array cannot be made.
+HRESULT ReadFormulaBlock(const Sheet& sheet, const CellArea& area, formula::ReferenceStyle style, VARIANT& result);
+
+// Every cell of the area that holds a value or a formula is emptied; formats stay.
+void EraseArea(Sheet& sheet, const CellArea& area);
+
 // Writes `value` into the area: an array's element (r, c) goes to the
 // area's cell (r, c), a 1-D array is one row, an array of one row or one
-// column is repeated over the area, and other cells the array does not
-// reach are emptied; any other value goes into every cell. Every value
-// is checked first: on failure nothing is written and `problem` says why.
-HRESULT WriteBlock(xls::SheetData& sheet, const CellArea& area, const VARIANT& value, std::u16string& problem);
+// column is repeated over the area, and the other cells the array does not
+// reach get #N/A; any other value goes into every cell. A text beginning
+// with "=" is a formula read in `style`: an array's in its own cell, a
+// single one in the area's first cell and filled over the area, its
+// relative references moving with each cell. Every value is checked first:
+// on failure nothing is written and `problem` says why.
+HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, formula::ReferenceStyle style,
+                   std::u16string& problem);
 
 }  // namespace model

@@ -65,6 +65,12 @@ bool Workbook::RenameSheet(Sheet& sheet, std::u16string name) {
   return true;
 }
 
+const xls::SheetData* Workbook::FindSheet(std::u16string_view name) const {
+  for (const auto& sheet : sheets_)
+    if (SameName(sheet->data.name, name)) return &sheet->data;
+  return nullptr;
+}
+
 xls::WorkbookView Workbook::Contents() const {
   xls::WorkbookView contents;
   contents.properties.created = created_;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "file_formats.h"
+#include "formula/calculation.h"
+#include "formula/sheet_lookup.h"
 #include "xls/workbook_data.h"
 
 namespace model {
@@ -25,7 +27,7 @@ struct Sheet {
   std::weak_ptr<Workbook> workbook;
 };
 
-class Workbook : public std::enable_shared_from_this<Workbook> {
+class Workbook : public std::enable_shared_from_this<Workbook>, public formula::SheetLookup {
  public:
   // A new workbook with sheets "Sheet1" to "Sheet<sheetCount>" in order, the first active.
   static std::shared_ptr<Workbook> Create(std::u16string name, int sheetCount);
@@ -67,6 +69,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   // name unchanged, otherwise.
   bool RenameSheet(Sheet& sheet, std::u16string name);
 
+  // The formulas of every sheet and what depends on what.
+  formula::Calculation& Calculation() { return calculation_; }
+  const xls::SheetData* FindSheet(std::u16string_view name) const override;
+
   // The cell data of every sheet in tab order, as the file writer takes it, left in place, and
   // when the workbook was made; the saver fills in the other properties.
   xls::WorkbookView Contents() const;
@@ -84,6 +90,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::size_t active_ = 0;
   int sheetsMade_ = 0;
   std::chrono::system_clock::time_point created_ = std::chrono::system_clock::now();
+  formula::Calculation calculation_{*this};
 };
 
 // The application's documents: its open workbooks and which one is active.

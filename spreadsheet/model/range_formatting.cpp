@@ -1,6 +1,8 @@
 // The format members of Range: its Font, Interior and Borders, its alignment, wrapping,
 // orientation and number format, and clearing its cells.
 #include "borders_object.h"
+#include "cell_block.h"
+#include "cell_contents.h"
 #include "font_object.h"
 #include "format_constants.h"
 #include "interior_object.h"
@@ -75,14 +77,6 @@ HRESULT RangeObject::GetBorders(MemberCall& call) {
 
 namespace {
 
-void EraseValues(xls::SheetData& sheet, const CellArea& area) {
-  auto first = sheet.cells.lower_bound({static_cast<std::uint16_t>(area.firstRow - 1), 0});
-  while (first != sheet.cells.end() && first->first.row < area.LastRow()) {
-    bool inside = first->first.column >= area.firstColumn - 1 && first->first.column < area.LastColumn();
-    first = inside ? sheet.cells.erase(first) : std::next(first);
-  }
-}
-
 void EraseFormats(xls::SheetData& sheet, const CellArea& area) {
   ChangeFormats(sheet.formats, area, [](xls::CellFormat& format) { format = xls::kDefaultCellFormat; });
 }
@@ -92,15 +86,17 @@ void EraseFormats(xls::SheetData& sheet, const CellArea& area) {
 HRESULT RangeObject::Clear(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
-  EraseValues(sheet->data, area_);
+  EraseArea(*sheet, area_);
   EraseFormats(sheet->data, area_);
+  CalculateAfterChange(Application(), *sheet);
   return S_OK;
 }
 
 HRESULT RangeObject::ClearContents(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
-  EraseValues(sheet->data, area_);
+  EraseArea(*sheet, area_);
+  CalculateAfterChange(Application(), *sheet);
   return S_OK;
 }
 

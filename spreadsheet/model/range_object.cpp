@@ -5,6 +5,7 @@
 
 #include "argument_values.h"
 #include "cell_block.h"
+#include "cell_contents.h"
 #include "enumerator_object.h"
 #include "range_format_properties.h"
 
@@ -77,6 +78,12 @@ constexpr Member<RangeObject> kTable[] = {
     {{"MergeCells", dispid::kMergeCells, kGet, {}, VT_VARIANT}, &RangeObject::GetMergeCells},
     {{"MergeCells", dispid::kMergeCells, kPut, {}, VT_VARIANT}, &RangeObject::PutMergeCells},
     {{"MergeArea", dispid::kMergeArea, kGet, {}, VT_DISPATCH}, &RangeObject::GetMergeArea},
+    {{"Formula", dispid::kFormula, kGet, {}, VT_VARIANT}, &RangeObject::GetFormula},
+    {{"Formula", dispid::kFormula, kPut, {}, VT_VARIANT}, &RangeObject::PutFormula},
+    {{"FormulaR1C1", dispid::kFormulaR1C1, kGet, {}, VT_VARIANT}, &RangeObject::GetFormulaR1C1},
+    {{"FormulaR1C1", dispid::kFormulaR1C1, kPut, {}, VT_VARIANT}, &RangeObject::PutFormulaR1C1},
+    {{"HasFormula", dispid::kHasFormula, kGet, {}, VT_VARIANT}, &RangeObject::GetHasFormula},
+    {{"Calculate", dispid::kCalculate, kMethod, {}, VT_EMPTY}, &RangeObject::Calculate},
 };
 
 }  // namespace
@@ -124,19 +131,21 @@ HRESULT RangeObject::ReadItemCell(MemberCall& call, xls::CellRef& cell) const {
   return S_OK;
 }
 
-// Checks the whole value before the cell changes, so a refused value leaves
-// the cell as it was.
-HRESULT RangeObject::StoreValue(MemberCall& call, xls::CellRef cell) {
+// Checks the whole value (a formula read) before the cell changes, so a
+// refused value leaves the cell as it was.
+HRESULT RangeObject::StoreValue(MemberCall& call, xls::CellRef cell, formula::ReferenceStyle style) {
   xls::CellValue value;
   if (HRESULT hr = call.ReadValueCell(value); FAILED(hr)) return hr;
   const auto* text = std::get_if<std::u16string>(&value);
   if (text != nullptr && text->size() > xls::kMaxTextUnits)
     return call.Raise(u"A cell holds at most 32,767 characters of text.", DISP_E_OVERFLOW);
+  CellContent content;
+  std::u16string problem;
+  if (HRESULT hr = ContentOf(value, style, cell.row, cell.column, content, problem); FAILED(hr))
+    return call.Raise(problem, hr);
   auto sheet = sheet_.Lock();
-  if (std::holds_alternative<std::monostate>(value))
-    sheet->data.cells.erase(cell);
-  else
-    sheet->data.cells[cell] = std::move(value);
+  StoreContent(*sheet, cell, content);
+  CalculateAfterChange(Application(), *sheet);
   return S_OK;
 }
 
@@ -190,7 +199,7 @@ HRESULT RangeObject::PutItem(MemberCall& call) {
   if (!sheet_.Lock()) return call.Raise(kClosedDocument);
   xls::CellRef cell;
   if (HRESULT hr = ReadItemCell(call, cell); FAILED(hr)) return hr;
-  return StoreValue(call, cell);
+  return StoreValue(call, cell, formula::ReferenceStyle::kA1);
 }
 
 HRESULT RangeObject::GetValue(MemberCall& call) {
@@ -200,7 +209,7 @@ HRESULT RangeObject::GetValue(MemberCall& call) {
 
 HRESULT RangeObject::PutValue(MemberCall& call) {
   if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
-  return WriteValue(call);
+  return WriteValue(call, formula::ReferenceStyle::kA1);
 }
 
 HRESULT RangeObject::GetValue2(MemberCall& call) { return ReadValue(call, false); }
@@ -223,13 +232,57 @@ HRESULT RangeObject::ReadValue(MemberCall& call, bool typed) {
   return call.ReturnVariant(value);
 }
 
-HRESULT RangeObject::WriteValue(MemberCall& call) {
+HRESULT RangeObject::WriteValue(MemberCall& call, formula::ReferenceStyle style) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
-  if (area_.IsOneCell()) return StoreValue(call, RefOf(area_.firstRow, area_.firstColumn));
+  if (area_.IsOneCell()) return StoreValue(call, RefOf(area_.firstRow, area_.firstColumn), style);
   std::u16string problem;
-  HRESULT hr = WriteBlock(sheet->data, area_, call.Value(), problem);
+  HRESULT hr = WriteBlock(*sheet, area_, call.Value(), style, problem);
   if (FAILED(hr)) return call.Raise(problem, hr);
+  CalculateAfterChange(Application(), *sheet);
+  return S_OK;
+}
+
+// A cell's formula, or its value as typed; a block's as a 2-D array.
+HRESULT RangeObject::ReadFormula(MemberCall& call, formula::ReferenceStyle style) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  if (area_.IsOneCell()) return call.ReturnText(FormulaText(*sheet, RefOf(area_.firstRow, area_.firstColumn), style));
+  if (call.Result() == nullptr) return S_OK;
+  VARIANT block;
+  if (FAILED(ReadFormulaBlock(*sheet, area_, style, block))) return call.Raise(u"Not enough memory for the formulas.", E_OUTOFMEMORY);
+  return call.ReturnVariant(block);
+}
+
+HRESULT RangeObject::GetFormula(MemberCall& call) { return ReadFormula(call, formula::ReferenceStyle::kA1); }
+HRESULT RangeObject::PutFormula(MemberCall& call) { return WriteValue(call, formula::ReferenceStyle::kA1); }
+HRESULT RangeObject::GetFormulaR1C1(MemberCall& call) { return ReadFormula(call, formula::ReferenceStyle::kR1C1); }
+HRESULT RangeObject::PutFormulaR1C1(MemberCall& call) { return WriteValue(call, formula::ReferenceStyle::kR1C1); }
+
+// TRUE when every cell holds a formula, FALSE when none does, Null for a block of both.
+HRESULT RangeObject::GetHasFormula(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  int64_t formulas = 0;
+  for (int32_t row = area_.firstRow; row <= area_.LastRow(); ++row) {
+    for (auto at = sheet->data.formulas.lower_bound(RefOf(row, area_.firstColumn));
+         at != sheet->data.formulas.end() && at->first.row == row - 1 && at->first.column <= area_.LastColumn() - 1; ++at)
+      ++formulas;
+  }
+  if (formulas == 0 || formulas == area_.CellCount()) return call.ReturnBoolean(formulas != 0);
+  VARIANT mixed;
+  VariantInit(&mixed);
+  mixed.vt = VT_NULL;
+  return call.ReturnVariant(mixed);
+}
+
+HRESULT RangeObject::Calculate(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  workbook->Calculation().RecalculateSheet(sheet->data, [this](xls::CellRef cell) {
+    return area_.Contains(cell.row + 1, cell.column + 1);
+  });
   return S_OK;
 }
 
@@ -243,7 +296,7 @@ HRESULT RangeObject::GetDefault(MemberCall& call) {
 HRESULT RangeObject::PutDefault(MemberCall& call) {
   if (call.Given(0)) return PutItem(call);
   if (call.Given(1)) return call.BlameArgument(1, DISP_E_PARAMNOTOPTIONAL);
-  return WriteValue(call);
+  return WriteValue(call, formula::ReferenceStyle::kA1);
 }
 
 // The cells along the rows, each a one-cell Range.

@@ -9,6 +9,7 @@
 #include "format_property.h"
 #include "cell_area.h"
 #include "document_ref.h"
+#include "formula/parse_formula.h"
 
 namespace model {
 
@@ -60,6 +61,12 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT GetMergeCells(MemberCall& call);
   HRESULT PutMergeCells(MemberCall& call);
   HRESULT GetMergeArea(MemberCall& call);
+  HRESULT GetFormula(MemberCall& call);
+  HRESULT PutFormula(MemberCall& call);
+  HRESULT GetFormulaR1C1(MemberCall& call);
+  HRESULT PutFormulaR1C1(MemberCall& call);
+  HRESULT GetHasFormula(MemberCall& call);
+  HRESULT Calculate(MemberCall& call);
 
   // Formats (range_formatting.cpp).
   HRESULT GetFont(MemberCall& call);
@@ -94,8 +101,10 @@ class RangeObject final : public DispatchObject<RangeObject> {
   // Value of the one cell the range is, whatever arguments the call has.
   // `typed`: Value's Date and Currency where the format says so, else Value2's Doubles.
   HRESULT ReadValue(MemberCall& call, bool typed = true);
-  HRESULT WriteValue(MemberCall& call);
-  HRESULT StoreValue(MemberCall& call, xls::CellRef cell);
+  // Puts the value, a text beginning with "=" as a formula read in `style`.
+  HRESULT WriteValue(MemberCall& call, formula::ReferenceStyle style);
+  HRESULT StoreValue(MemberCall& call, xls::CellRef cell, formula::ReferenceStyle style);
+  HRESULT ReadFormula(MemberCall& call, formula::ReferenceStyle style);
 
   // A new Range over `area` of this range's sheet.
   HRESULT ReturnRange(MemberCall& call, const CellArea& area, Along along = Along::kCells);

@@ -20,6 +20,7 @@ struct ServerContext {
 struct ApplicationContext {
   std::shared_ptr<ServerContext> server;
   Documents documents;
+  bool automaticCalculation = true;  // Application.Calculation
 };
 
 }  // namespace model

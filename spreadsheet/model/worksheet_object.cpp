@@ -27,6 +27,8 @@ constexpr Member<WorksheetObject> kTable[] = {
     {{"UsedRange", dispid::kUsedRange, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetUsedRange},
     {{"Index", dispid::kIndex, kGet, {}, VT_I4}, &WorksheetObject::GetIndex},
     {{"PageSetup", dispid::kPageSetup, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetPageSetup},
+    {{"Calculate", dispid::kCalculate, kMethod, {}, VT_EMPTY}, &WorksheetObject::Calculate},
+    {{"CircularReference", dispid::kCircularReference, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCircularReference},
 };
 
 }  // namespace
@@ -94,6 +96,25 @@ HRESULT WorksheetObject::GetColumns(MemberCall& call) {
 }
 
 // From the first used row and column to the last; A1 on an empty sheet.
+HRESULT WorksheetObject::Calculate(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  workbook->Calculation().RecalculateSheet(sheet->data);
+  return S_OK;
+}
+
+// A cell of the circular reference the last calculation met on this sheet; Nothing when there
+// is none.
+HRESULT WorksheetObject::GetCircularReference(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  auto circular = workbook->Calculation().CircularReference();
+  if (!circular || circular->sheet != &sheet->data) return call.ReturnObject(ComPtr<IDispatch>());
+  return ReturnArea(call, CellArea::OneCell(circular->row + 1, circular->column + 1), Along::kCells);
+}
+
 HRESULT WorksheetObject::GetUsedRange(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);

@@ -29,6 +29,8 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
   HRESULT GetUsedRange(MemberCall& call);
   HRESULT GetIndex(MemberCall& call);
   HRESULT GetPageSetup(MemberCall& call);
+  HRESULT Calculate(MemberCall& call);
+  HRESULT GetCircularReference(MemberCall& call);
 
  private:
   HRESULT ReturnArea(MemberCall& call, const CellArea& area, Along along);

@@ -121,4 +121,26 @@ ComPtr<IDispatch> MemberObject(IDispatch* target, DISPID member, const std::vect
 
 std::u16string U16(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
+// A rows x columns array of VARIANTs with lower bounds 1.
+Value Block(int rows, int columns, const std::vector<Value>& rowsFirst) {
+  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(columns), 1}};
+  Value block;
+  block.Raw().vt = VT_ARRAY | VT_VARIANT;
+  block.Raw().parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      LONG at[2] = {r + 1, c + 1};
+      SafeArrayPutElement(block.Raw().parray, at, const_cast<VARIANT*>(&rowsFirst[r * columns + c].Raw()));
+    }
+  }
+  return block;
+}
+
+Value Element(const Value& block, LONG row, LONG column) {
+  LONG at[2] = {row, column};
+  Value element;
+  EXPECT_EQ(SafeArrayGetElement(block.Raw().parray, at, &element.Raw()), S_OK);
+  return element;
+}
+
 }  // namespace spreadsheet_test

@@ -76,6 +76,10 @@ Outcome RawCall(IDispatch* target, DISPID member, WORD kind, std::vector<VARIANT
 // A property get that must give an object.
 ComPtr<IDispatch> MemberObject(IDispatch* target, DISPID member, const std::vector<Value>& arguments = {});
 
+// A rows x columns array of VARIANTs with lower bounds 1, and one of its elements.
+Value Block(int rows, int columns, const std::vector<Value>& rowsFirst);
+Value Element(const Value& block, LONG row, LONG column);
+
 // DISPIDs of the object model.
 inline constexpr DISPID kVisible = 0x22E, kWorkbooks = 0x23C, kActiveWindow = 0x2F7, kActiveWorkbook = 0x134,
                         kActiveSheet = 0x133, kQuit = 0x12E, kName = 0x6E, kAdd = 0xB5, kCount = 0x76,

@@ -31,11 +31,19 @@ using CellValue = std::variant<std::monostate, double, std::u16string, bool, Cel
 // the Excel 97 format does not allow, become +0.
 inline double StorableNumber(double value) { return std::fpclassify(value) == FP_NORMAL ? value : 0.0; }
 
+// A cell's formula as files hold it; the cell's value in `cells` is its last result.
+struct CellFormula {
+  std::u16string text;               // "=SUM(A1:A3)", as the application shows it in A1 style
+  std::vector<std::uint8_t> tokens;  // its parsed form for an Excel 97 file; none: the value alone is written
+  bool calculateAlways = false;      // it calls NOW or TODAY
+};
+
 struct SheetData {
   std::u16string name;  // 1 to 31 units, none of : \ / ? * [ ]; unique within the workbook, ignoring ASCII case
   std::map<CellRef, CellValue> cells;
   SheetFormats formats = {};  // how each cell looks
   SheetLayout layout = {};  // widths, heights, merged areas, page setup, window
+  std::map<CellRef, CellFormula> formulas = {};  // the cells of `cells` that hold a formula
 };
 
 // What the file says about itself, shown by the system's file properties.

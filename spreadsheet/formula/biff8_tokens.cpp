@@ -1,0 +1,187 @@
+#include "formula/biff8_tokens.h"
+
+#include <cstring>
+#include <map>
+
+namespace formula {
+namespace {
+
+// Function numbers of the file format, with whether the function takes a varying number of
+// arguments (written with its count).
+struct FileFunction {
+  std::uint16_t number;
+  bool variable;
+};
+
+const std::map<std::u16string_view, FileFunction>& FileFunctions() {
+  static const std::map<std::u16string_view, FileFunction> table = {
+      {u"COUNT", {0, true}},       {u"IF", {1, true}},           {u"ISERROR", {3, false}},
+      {u"SUM", {4, true}},         {u"AVERAGE", {5, true}},      {u"MIN", {6, true}},
+      {u"MAX", {7, true}},         {u"ROW", {8, true}},          {u"COLUMN", {9, true}},
+      {u"PI", {19, false}},        {u"SQRT", {20, false}},       {u"ABS", {24, false}},
+      {u"INT", {25, false}},       {u"ROUND", {27, false}},      {u"INDEX", {29, true}},
+      {u"REPT", {30, false}},      {u"MID", {31, false}},        {u"LEN", {32, false}},
+      {u"VALUE", {33, false}},     {u"AND", {36, true}},         {u"OR", {37, true}},
+      {u"NOT", {38, false}},       {u"MOD", {39, false}},        {u"TEXT", {48, false}},
+      {u"MATCH", {64, true}},      {u"DATE", {65, false}},       {u"DAY", {67, false}},
+      {u"MONTH", {68, false}},     {u"YEAR", {69, false}},       {u"NOW", {74, false}},
+      {u"ROWS", {76, false}},      {u"COLUMNS", {77, false}},    {u"SEARCH", {82, true}},
+      {u"HLOOKUP", {101, true}},   {u"VLOOKUP", {102, true}},    {u"LOWER", {112, false}},
+      {u"UPPER", {113, false}},    {u"LEFT", {115, true}},       {u"RIGHT", {116, true}},
+      {u"TRIM", {118, false}},     {u"SUBSTITUTE", {120, true}}, {u"FIND", {124, true}},
+      {u"ISTEXT", {127, false}},   {u"ISNUMBER", {128, false}},  {u"ISBLANK", {129, false}},
+      {u"COUNTA", {169, true}},    {u"PRODUCT", {183, true}},    {u"ROUNDUP", {212, false}},
+      {u"ROUNDDOWN", {213, false}}, {u"TODAY", {221, false}},    {u"CONCATENATE", {336, true}},
+      {u"POWER", {337, false}},    {u"SUMIF", {345, true}},      {u"COUNTIF", {346, false}},
+      {u"COUNTBLANK", {347, false}},
+  };
+  return table;
+}
+
+enum Ptg : std::uint8_t {
+  kAdd = 0x03, kSub = 0x04, kMul = 0x05, kDiv = 0x06, kPower = 0x07, kConcat = 0x08, kLt = 0x09, kLe = 0x0A,
+  kEq = 0x0B, kGe = 0x0C, kGt = 0x0D, kNe = 0x0E, kIsect = 0x0F, kUnion = 0x10, kUplus = 0x12, kUminus = 0x13,
+  kPercent = 0x14, kParen = 0x15, kMissArg = 0x16, kStr = 0x17, kErr = 0x1C, kBool = 0x1D, kInt = 0x1E, kNum = 0x1F,
+  kFunc = 0x21, kFuncVar = 0x22, kRef = 0x24, kArea = 0x25, kRefErr = 0x2A, kRef3d = 0x3A, kArea3d = 0x3B,
+};
+constexpr std::uint8_t kValueClass = 0x20;  // added to a reference-class token
+
+class Encoder {
+ public:
+  Encoder(int hostRow, int hostColumn, const SheetIndexOf& sheetIndex)
+      : hostRow_(hostRow), hostColumn_(hostColumn), sheetIndex_(sheetIndex) {}
+
+  // Inside a function's arguments references stay references; elsewhere they give values.
+  void Encode(const Expression& e, bool asReference) {
+    switch (e.kind) {
+      case Expression::Kind::kNumber: Number(e.number); break;
+      case Expression::Kind::kText: Text(e.text); break;
+      case Expression::Kind::kBoolean: U8(kBool), U8(e.boolean ? 1 : 0); break;
+      case Expression::Kind::kError: Error(e.error); break;
+      case Expression::Kind::kName: Error(xls::CellError::kName); break;
+      case Expression::Kind::kMissing: U8(kMissArg); break;
+      case Expression::Kind::kReference: Reference(e.reference, asReference); break;
+      case Expression::Kind::kParentheses: Encode(e.operands[0], asReference), U8(kParen); break;
+      case Expression::Kind::kFunction: Function(e); break;
+      case Expression::Kind::kOperator: Operation(e); break;
+    }
+  }
+
+  std::vector<std::uint8_t> out;
+
+ private:
+  void U8(std::uint8_t v) { out.push_back(v); }
+  void U16(std::uint16_t v) { U8(static_cast<std::uint8_t>(v)), U8(static_cast<std::uint8_t>(v >> 8)); }
+  void Error(xls::CellError error) { U8(kErr), U8(static_cast<std::uint8_t>(error)); }
+
+  void Number(double value) {
+    if (value >= 0 && value <= 65535 && value == static_cast<std::uint16_t>(value)) {
+      U8(kInt), U16(static_cast<std::uint16_t>(value));
+      return;
+    }
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    U8(kNum);
+    out.insert(out.end(), bytes, bytes + 8);
+  }
+
+  // A text of at most 255 units, 16-bit.
+  void Text(const std::u16string& text) {
+    std::size_t units = std::min<std::size_t>(text.size(), 255);
+    U8(kStr), U8(static_cast<std::uint8_t>(units)), U8(1);
+    for (std::size_t i = 0; i < units; ++i) U16(text[i]);
+  }
+
+  // A row or column with its relative flag in the column word.
+  void Corner(const Coordinate& row, const Coordinate& column, bool& outside) {
+    int r = row.At(hostRow_), c = column.At(hostColumn_);
+    outside = outside || r < 0 || r >= kSheetRows || c < 0 || c >= kSheetColumns;
+    rows_.push_back(static_cast<std::uint16_t>(r));
+    columns_.push_back(static_cast<std::uint16_t>((c & 0x3FFF) | (column.absolute ? 0 : 0x4000) |
+                                                  (row.absolute ? 0 : 0x8000)));
+  }
+
+  void Reference(const AreaReference& r, bool asReference) {
+    std::optional<int> sheet;
+    if (r.sheet) {
+      sheet = sheetIndex_(*r.sheet);
+      if (!sheet) return Error(xls::CellError::kRef);
+    }
+    Coordinate firstRow = r.firstRow, lastRow = r.lastRow, firstColumn = r.firstColumn, lastColumn = r.lastColumn;
+    if (r.shape == AreaReference::Shape::kColumns) firstRow = {0, true}, lastRow = {kSheetRows - 1, true};
+    if (r.shape == AreaReference::Shape::kRows) firstColumn = {0, true}, lastColumn = {kSheetColumns - 1, true};
+    bool outside = false;
+    rows_.clear(), columns_.clear();
+    Corner(firstRow, firstColumn, outside);
+    bool area = r.shape != AreaReference::Shape::kCell;
+    if (area) Corner(lastRow, lastColumn, outside);
+    if (outside) return Error(xls::CellError::kRef);
+    std::uint8_t type = area ? (sheet ? kArea3d : kArea) : (sheet ? kRef3d : kRef);
+    U8(static_cast<std::uint8_t>(type + (asReference ? 0 : kValueClass)));
+    if (sheet) U16(static_cast<std::uint16_t>(*sheet));
+    if (area) {
+      U16(rows_[0]), U16(rows_[1]), U16(columns_[0]), U16(columns_[1]);
+    } else {
+      U16(rows_[0]), U16(columns_[0]);
+    }
+  }
+
+  void Call(std::u16string_view name, int arguments) {
+    const FileFunction& function = FileFunctions().at(name);
+    if (function.variable) {
+      U8(kFuncVar + kValueClass), U8(static_cast<std::uint8_t>(arguments)), U16(function.number);
+    } else {
+      U8(kFunc + kValueClass), U16(function.number);
+    }
+  }
+
+  void Function(const Expression& e) {
+    if (e.text == u"IFERROR") {
+      Encode(e.operands[0], true);
+      Call(u"ISERROR", 1);
+      Encode(e.operands[1], true);
+      Encode(e.operands[0], true);
+      Call(u"IF", 3);
+      return;
+    }
+    if (FileFunctions().count(e.text) == 0) return Error(xls::CellError::kName);
+    for (const Expression& operand : e.operands) Encode(operand, true);
+    Call(e.text, static_cast<int>(e.operands.size()));
+  }
+
+  void Operation(const Expression& e) {
+    bool references = e.op == Operator::kIntersection || e.op == Operator::kUnion;
+    for (const Expression& operand : e.operands) Encode(operand, references);
+    static const std::map<Operator, std::uint8_t> kTokens = {
+        {Operator::kIntersection, kIsect}, {Operator::kUnion, kUnion},   {Operator::kNegate, kUminus},
+        {Operator::kPlus, kUplus},         {Operator::kPercent, kPercent}, {Operator::kPower, kPower},
+        {Operator::kMultiply, kMul},       {Operator::kDivide, kDiv},     {Operator::kAdd, kAdd},
+        {Operator::kSubtract, kSub},       {Operator::kConcatenate, kConcat}, {Operator::kEqual, kEq},
+        {Operator::kNotEqual, kNe},        {Operator::kLess, kLt},        {Operator::kGreater, kGt},
+        {Operator::kLessEqual, kLe},       {Operator::kGreaterEqual, kGe}};
+    U8(kTokens.at(e.op));
+  }
+
+  int hostRow_, hostColumn_;
+  const SheetIndexOf& sheetIndex_;
+  std::vector<std::uint16_t> rows_, columns_;
+};
+
+bool NamesSheetsIn(const Expression& e) {
+  if (e.kind == Expression::Kind::kReference && e.reference.sheet) return true;
+  for (const Expression& operand : e.operands)
+    if (NamesSheetsIn(operand)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Biff8Tokens(const Formula& formula, int hostRow, int hostColumn, const SheetIndexOf& sheetIndex) {
+  Encoder encoder(hostRow, hostColumn, sheetIndex);
+  encoder.Encode(formula.body, false);
+  return std::move(encoder.out);
+}
+
+bool NamesSheets(const Formula& formula) { return NamesSheetsIn(formula.body); }
+
+}  // namespace formula

@@ -1,0 +1,26 @@
+// A formula in the parsed form of Excel 97 files: the tokens of a FORMULA
+// record, operands before their operators.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "formula/expression.h"
+
+namespace formula {
+
+// The index of a named sheet in the file's sheet table; none for a sheet the workbook lacks.
+using SheetIndexOf = std::function<std::optional<int>(std::u16string_view name)>;
+
+// The tokens of the formula in the cell at (hostRow, hostColumn). IFERROR(a, b), which Excel
+// 97 lacks, is written as IF(ISERROR(a), b, a); a name or function the workbook does not
+// know, and a sheet it lacks, as the error they give.
+std::vector<std::uint8_t> Biff8Tokens(const Formula& formula, int hostRow, int hostColumn, const SheetIndexOf& sheetIndex);
+
+// Whether any reference names a sheet, so that the file needs its table of sheets.
+bool NamesSheets(const Formula& formula);
+
+}  // namespace formula

@@ -1,0 +1,68 @@
+#include "cell_contents.h"
+
+#include "formula/print_formula.h"
+#include "formula/value.h"
+#include "member_call.h"
+#include "server_context.h"
+
+namespace model {
+namespace {
+
+formula::Calculation* CalculationOf(const Sheet& sheet) {
+  auto workbook = sheet.workbook.lock();
+  return workbook ? &workbook->Calculation() : nullptr;
+}
+
+}  // namespace
+
+HRESULT ContentOf(const xls::CellValue& value, formula::ReferenceStyle style, int row, int column,
+                  CellContent& content, std::u16string& problem) {
+  content.formula.reset();
+  content.value = value;
+  const auto* text = std::get_if<std::u16string>(&value);
+  if (text == nullptr || !formula::IsFormulaText(*text)) return S_OK;
+  formula::ParseResult parsed = formula::ParseFormula(*text, style, row, column);
+  if (!parsed.formula) {
+    problem = parsed.problem;
+    return kApplicationError;
+  }
+  content.formula = std::move(parsed.formula);
+  content.value = std::monostate{};
+  return S_OK;
+}
+
+void StoreContent(Sheet& sheet, xls::CellRef cell, const CellContent& content) {
+  formula::Calculation* calculation = CalculationOf(sheet);
+  if (content.formula) {
+    sheet.data.formulas[cell] = {formula::PrintFormula(*content.formula, formula::ReferenceStyle::kA1, cell.row, cell.column),
+                                 {}, content.formula->volatileFunctions};
+    if (calculation) calculation->SetFormula(sheet.data, cell, *content.formula);
+    return;
+  }
+  sheet.data.formulas.erase(cell);
+  if (std::holds_alternative<std::monostate>(content.value)) sheet.data.cells.erase(cell);
+  // Blocks are stored in the map's order, mostly past its last cell: the hint makes that cheap.
+  else sheet.data.cells.insert_or_assign(sheet.data.cells.end(), cell, content.value);
+  if (calculation) calculation->SetValue(sheet.data, cell);
+}
+
+void ClearContent(Sheet& sheet, xls::CellRef cell) { StoreContent(sheet, cell, CellContent{}); }
+
+void CalculateAfterChange(const ApplicationContext& application, Sheet& sheet) {
+  formula::Calculation* calculation = CalculationOf(sheet);
+  if (calculation == nullptr) return;
+  if (application.automaticCalculation) calculation->Recalculate();
+  else calculation->CalculateNewFormulas();
+}
+
+std::u16string FormulaText(const Sheet& sheet, xls::CellRef cell, formula::ReferenceStyle style) {
+  if (formula::Calculation* calculation = CalculationOf(sheet)) {
+    if (const formula::Formula* held = calculation->FormulaAt(sheet.data, cell))
+      return formula::PrintFormula(*held, style, cell.row, cell.column);
+  }
+  auto found = sheet.data.cells.find(cell);
+  if (found == sheet.data.cells.end()) return {};
+  return formula::TypedText(found->second);
+}
+
+}  // namespace model
