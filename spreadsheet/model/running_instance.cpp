@@ -11,8 +11,11 @@ void RunningInstance::Publish(IDispatch* application) {
 
 void RunningInstance::Withdraw() {
   withdrawn_ = true;
-  if (registered_) RevokeActiveObject(cookie_, nullptr);
+  if (!registered_) return;
+  // Cleared first: revoking is a call out, during which calls in may come
+  // and withdraw again.
   registered_ = false;
+  RevokeActiveObject(cookie_, nullptr);
 }
 
 }  // namespace model

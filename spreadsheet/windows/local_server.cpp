@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <windows.h>
 
@@ -16,8 +17,38 @@ namespace {
 // How long a server started by COM waits for its first client before it
 // gives up: the client that started it may have gone.
 constexpr auto kFirstClientBound = std::chrono::seconds(30);
-// How often the bound is looked at while no call arrives.
+// How long clients have after Quit to release what they hold. A client that
+// ended without releasing (the system's COM does not always release for a
+// process that is gone) would otherwise keep an invisible server for ever.
+constexpr auto kQuitGrace = std::chrono::seconds(5);
+// How often the bounds are looked at while no call arrives.
 constexpr UINT kCheckIntervalMilliseconds = 500;
+
+// When Quit was first seen, and whether the clients have had their time.
+class QuitClock {
+ public:
+  explicit QuitClock(const model::ServerLifetime& lifetime) : lifetime_(lifetime) {}
+
+  // Notes the moment Quit is first seen; true once the grace is over.
+  bool GraceOver() {
+    if (!lifetime_.QuitCalled()) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (!seen_) seen_ = now;
+    return now - *seen_ >= kQuitGrace;
+  }
+
+  // Says so when the server ends with references still held after Quit.
+  void ReportAbandoned() const {
+    long held = lifetime_.OutsideReferences();
+    if (held > 0)
+      ReportError("clients still held " + std::to_string(held) +
+                  " references when the time after Quit was over; the server ends");
+  }
+
+ private:
+  const model::ServerLifetime& lifetime_;
+  std::optional<std::chrono::steady_clock::time_point> seen_;
+};
 
 // Runs the message loop, through which COM delivers calls, until `finished`
 // holds. `changed` runs first whenever the server's lifetime changes (Quit,
@@ -65,6 +96,7 @@ int ServeEmbedding(model::ServerSettings settings) {
   model::ServerLifetime& lifetime = *server->lifetime;
   bool served = false;  // a client came: the lifetime changes only once one has
   auto started = std::chrono::steady_clock::now();
+  QuitClock quit(lifetime);
   ServeUntil(
       lifetime,
       [&] {
@@ -72,6 +104,7 @@ int ServeEmbedding(model::ServerSettings settings) {
         // running instance goes whenever Quit is seen, or its entry in the
         // table would hold the last reference for ever.
         if (lifetime.QuitCalled()) running.Withdraw();
+        if (quit.GraceOver()) return true;
         if (lifetime.OutsideReferences() > 0) return false;
         return served || std::chrono::steady_clock::now() - started > kFirstClientBound;
       },
@@ -79,6 +112,7 @@ int ServeEmbedding(model::ServerSettings settings) {
         served = true;
         if (lifetime.QuitCalled()) running.Withdraw();
       });
+  quit.ReportAbandoned();
   running.Withdraw();
   CoRevokeClassObject(cookie);
   return 0;
@@ -104,10 +138,12 @@ int ServeRunningInstance(const model::ServerSettings& settings) {
     return 1;
   }
   model::ServerLifetime& lifetime = *server->lifetime;
+  QuitClock quit(lifetime);
   ServeUntil(lifetime, [&] { return lifetime.QuitCalled(); });
   RevokeActiveObject(cookie, nullptr);
   application.Reset();
-  ServeUntil(lifetime, [&] { return lifetime.OutsideReferences() == 0; });
+  ServeUntil(lifetime, [&] { return lifetime.OutsideReferences() == 0 || quit.GraceOver(); });
+  quit.ReportAbandoned();
   return 0;
 }
 

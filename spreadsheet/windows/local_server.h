@@ -12,12 +12,14 @@ namespace windows {
 // every client that creates an instance gets a process, and a working folder,
 // of its own. The first Application it makes is the running instance, weakly:
 // the table does not keep it alive. The process ends when no client holds a
-// reference any more (after the first client came, or after Quit), or when
-// no client came within the first-client bound.
+// reference any more (after the first client came, or after Quit), at the
+// latest a few seconds after Quit, or when no client came within the
+// first-client bound.
 int ServeEmbedding(model::ServerSettings settings);
 
 // Started by a user: its own Application is the running instance until a
-// client calls Quit; the process then ends once no client holds a reference.
+// client calls Quit; the process then ends once no client holds a reference,
+// at the latest a few seconds after Quit.
 // Refuses (exit code 1) when the class is running already.
 //
 // Both give the exit code; a server that cannot be made says why and gives 1.

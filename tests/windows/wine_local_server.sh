@@ -4,7 +4,8 @@
 # - CLSCTX_LOCAL_SERVER finds nothing while nothing is registered, and the
 #   local server when the DLL is registered too;
 # - started by COM, it serves its client, is the running instance until
-#   Quit, and ends after Quit or with its client's last reference;
+#   Quit, and ends after Quit or with its client's last reference, and soon
+#   after Quit when its client went without releasing;
 # - started by a user, it is the running instance that GetActiveObject
 #   attaches to (a second one refuses to start), and the program attaches
 #   to it, starts no second server, holds the same conversation as with the
@@ -25,6 +26,8 @@ wait_processes_gone "$server_exe" 10 "the server COM started did not end after Q
 run_client "$bin" none
 run_client "$bin" release
 wait_processes_gone "$server_exe" 10 "the server COM started did not end with its client's last reference"
+run_client "$bin" abandon
+wait_processes_gone "$server_exe" 30 "the server COM started did not end after Quit when its client went without releasing"
 
 # Started by a user, the server's settings come from its own environment.
 start_server() {  # folder

@@ -8,6 +8,8 @@
  *   create       a new instance in a process of its own, which is also the
  *                running instance until Quit
  *   release      a new instance, released without Quit
+ *   abandon      a new instance told to Quit by a client that then ends
+ *                without releasing what it holds
  *   attach       the running instance: its workbooks are seen and added to
  *   quit         the running instance is told to Quit, and is then no longer
  *                the running instance
@@ -164,6 +166,22 @@ static void scenario_release(void) {
   IDispatch_Release(application); /* no Quit: the last reference is what ends the server */
 }
 
+static void scenario_abandon(void) {
+  IDispatch* application = NULL;
+  IDispatch* workbooks;
+  HRESULT hr = CoCreateInstance(&kApplication, NULL, CLSCTX_LOCAL_SERVER, &IID_IDispatch, (void**)&application);
+  check(hr == S_OK && application != NULL, "CoCreateInstance with CLSCTX_LOCAL_SERVER gives the Application", hr);
+  if (application == NULL) return;
+  workbooks = get_object(application, L"Workbooks");
+  check(workbooks != NULL, "Workbooks", S_OK);
+  hr = call(application, L"Quit", DISPATCH_METHOD, NULL, NULL);
+  check(hr == S_OK, "Quit", hr);
+  printf("%s\n", failures == 0 ? "PASS" : "FAIL");
+  fflush(stdout);
+  /* Gone without releasing the Application, Workbooks or the apartment. */
+  ExitProcess(0);
+}
+
 static void scenario_quit(void) {
   IDispatch* application = NULL;
   HRESULT hr = running_instance(&application);
@@ -192,7 +210,8 @@ int main(int argc, char** argv) {
     const char* name;
     void (*run)(void);
   } scenarios[] = {
-      {"create", scenario_create},     {"release", scenario_release}, {"attach", scenario_attach},
+      {"create", scenario_create},     {"release", scenario_release}, {"abandon", scenario_abandon},
+      {"attach", scenario_attach},
       {"quit", scenario_quit},         {"none", scenario_none},       {"wait", scenario_wait},
       {"unregistered", scenario_unregistered},
   };
@@ -206,7 +225,7 @@ int main(int argc, char** argv) {
     printf("%s\n", failures == 0 ? "PASS" : "FAIL");
     status = 0;
   }
-  if (status == 2) fprintf(stderr, "usage: local_server_client create|release|attach|quit|none|wait|unregistered\n");
+  if (status == 2) fprintf(stderr, "usage: local_server_client create|release|abandon|attach|quit|none|wait|unregistered\n");
   CoUninitialize();
   return status;
 }
