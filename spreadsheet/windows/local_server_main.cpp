@@ -27,10 +27,12 @@ int Serve(ServerCommand command) {
     ReportError("cannot enter a COM apartment");
     return 1;
   }
-  int status = command == ServerCommand::kEmbedding ? ServeEmbedding(SettingsFromEnvironment())
-                                                    : ServeRunningInstance(SettingsFromEnvironment());
-  CoUninitialize();
-  return status;
+  // The apartment is left to the end of the process, never torn down with
+  // CoUninitialize: that waits for every call the system's COM has taken in,
+  // and a call that came after the loop stopped dispatching is never handed
+  // to this thread, so under Wine the server hung there for ever, unseen.
+  return command == ServerCommand::kEmbedding ? ServeEmbedding(SettingsFromEnvironment())
+                                              : ServeRunningInstance(SettingsFromEnvironment());
 }
 
 int Run(const wchar_t* arguments) {
