@@ -2,7 +2,6 @@
 // of members. As oleaut32 does, the answer is a coclass whose one
 // implemented type is the interface that lists the members.
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "dispatch_type_info.h"
 #include "platform/com_ptr.h"
+#include "platform/one_interface_object.h"
 #include "platform.h"
 
 namespace {
@@ -27,28 +27,11 @@ bool SameName(const std::u16string& name, const OLECHAR* candidate) {
   return i == name.size();
 }
 
-class DispTypeInfo final : public ITypeInfo {
+class DispTypeInfo final : public platform::OneInterfaceObject<ITypeInfo, IID_ITypeInfo> {
  public:
   // The interface when `implemented` is empty, else the coclass over it.
   DispTypeInfo(std::shared_ptr<const InterfaceData> data, platform::ComPtr<ITypeInfo> implemented)
       : data_(std::move(data)), implemented_(std::move(implemented)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-      AddRef();
-      *object = static_cast<ITypeInfo*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** attributes) override {
     if (attributes == nullptr) return E_INVALIDARG;
@@ -229,7 +212,6 @@ class DispTypeInfo final : public ITypeInfo {
 
   std::shared_ptr<const InterfaceData> data_;
   platform::ComPtr<ITypeInfo> implemented_;
-  std::atomic<ULONG> references_{1};
 };
 
 std::u16string Text(const OLECHAR* text) { return text == nullptr ? std::u16string() : std::u16string(text); }

@@ -1,37 +1,14 @@
 #include "model/spreadsheet_server.h"
 
 #include "application_object.h"
+#include "platform/one_interface_object.h"
 
 namespace model {
 namespace {
 
-// Windows declares its interfaces without a destructor; an object ends in its
-// own Release, never through an interface pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ApplicationClassFactory final : public IClassFactory {
-#pragma GCC diagnostic pop
+class ApplicationClassFactory final : public platform::OneInterfaceObject<IClassFactory, IID_IClassFactory> {
  public:
   explicit ApplicationClassFactory(std::shared_ptr<ServerContext> server) : server_(std::move(server)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      AddRef();
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -59,7 +36,6 @@ class ApplicationClassFactory final : public IClassFactory {
 
  private:
   std::shared_ptr<ServerContext> server_;
-  ULONG references_ = 1;
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "type_information.h"
 
-#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/one_interface_object.h"
 
 namespace model {
 
@@ -59,33 +59,11 @@ class InterfaceDescription {
 };
 
 // The interface CreateDispTypeInfo describes, as the object's own type.
-// Windows declares its interfaces without a destructor; an object ends in
-// its own Release, never through an interface pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ObjectTypeInfo final : public ITypeInfo {
-#pragma GCC diagnostic pop
+class ObjectTypeInfo final : public platform::OneInterfaceObject<ITypeInfo, IID_ITypeInfo> {
  public:
   ObjectTypeInfo(ComPtr<ITypeInfo> members, std::unique_ptr<InterfaceDescription> description,
                  const MemberShapes& shapes, const char16_t* typeName)
       : members_(std::move(members)), description_(std::move(description)), shapes_(shapes), typeName_(typeName) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-      AddRef();
-      *object = static_cast<ITypeInfo*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   // The type's own name is the object's; its members' come from the table.
   HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID id, BSTR* name, BSTR* text, DWORD* helpContext,
@@ -164,7 +142,6 @@ class ObjectTypeInfo final : public ITypeInfo {
   std::unique_ptr<InterfaceDescription> description_;
   MemberShapes shapes_;
   const char16_t* typeName_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform.h"
+#include "platform/one_interface_object.h"
 
 namespace platform_test {
 
@@ -14,40 +15,17 @@ inline ULONG ReferenceCount(IUnknown* object) {
   return object->Release();
 }
 
-// IUnknown for an object of one interface, counting live objects of its kind.
-// Windows declares its interfaces without a destructor; an object ends in its
-// own Release, never through an interface pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// An object of one interface that counts the live objects of its kind.
 template <typename Interface, const IID& kInterfaceId>
-class Counted : public Interface {
-#pragma GCC diagnostic pop
+class Counted : public platform::OneInterfaceObject<Interface, kInterfaceId> {
  public:
   static int Alive() { return alive_; }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == kInterfaceId) {
-      *ppv = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
  protected:
   Counted() { ++alive_; }
-  virtual ~Counted() { --alive_; }
+  ~Counted() override { --alive_; }
 
  private:
-  std::atomic<ULONG> references_{1};
   static inline std::atomic<int> alive_{0};
 };
 

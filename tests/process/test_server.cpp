@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "platform/one_interface_object.h"
 #include "remote/cross_process.h"
 #include "test_server_members.h"
 
@@ -46,30 +47,13 @@ void Touch(VARIANT& argument) {
   }
 }
 
-class TestObject final : public IDispatch {
+class TestObject final : public platform::OneInterfaceObject<IDispatch, IID_IDispatch> {
  public:
   TestObject() {
     ++liveObjects;
     everReferenced = true;
   }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDispatch) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) {
-      --liveObjects;
-      delete this;
-    }
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     *count = 0;
     return S_OK;
@@ -144,8 +128,7 @@ class TestObject final : public IDispatch {
   }
 
  private:
-  ~TestObject() = default;
-  ULONG references_ = 1;
+  ~TestObject() override { --liveObjects; }
 };
 
 class TestFactory final : public IClassFactory {
