@@ -9,62 +9,33 @@
 #include "celltext/general_number_text.h"
 #include "page_metrics.h"
 #include "page_setup.h"
-#include "textwidth/text_width.h"
+#include "cell_painting.h"
 #include "xls/utf8_text.h"
 
 namespace preview {
 namespace {
 
-// Room between a cell's edge and its text: 2 pixels at 96 dots per inch.
-constexpr double kCellPadding = 1.5;
 constexpr double kGridlineWidth = 0.5;
 using celltext::GeneralNumberText;
 using celltext::kGeneralMaxCharacters;
-
-enum class Alignment { kLeft, kCentre, kRight };
-
-struct CellBox {
-  double left = 0;
-  double right = 0;
-  double top = 0;
-  double bottom = 0;
-};
-
-// The shared measure, so that what AutoFit makes room for is what fits here.
-double TextWidth(const std::string& text) { return textwidth::TextWidth(xls::Utf16FromUtf8(text)); }
 
 void ShowText(cairo_t* cr, const std::string& text, double x, double baseline) {
   cairo_move_to(cr, x, baseline);
   cairo_show_text(cr, text.c_str());
 }
 
-// Draws `text` on the cell's baseline (cells align their text to the bottom), clipped to the box.
-void DrawCellText(cairo_t* cr, const std::string& text, const CellBox& box, Alignment alignment) {
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
-  const double width = TextWidth(text);
-  double x = box.left + kCellPadding;
-  if (alignment == Alignment::kRight) x = box.right - kCellPadding - width;
-  if (alignment == Alignment::kCentre) x = (box.left + box.right - width) / 2;
-  cairo_save(cr);
-  cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
-  cairo_clip(cr);
-  ShowText(cr, text, x, box.bottom - font.descent - kCellPadding / 2);
-  cairo_restore(cr);
-}
-
 // The General format gives up digits until the number fits its cell; "#" fills a cell too
 // narrow for any form of it.
-std::string FittingNumberText(double value, double room) {
+std::string FittingNumberText(cairo_t* cr, double value, double room) {
   std::string text = GeneralNumberText(value, kGeneralMaxCharacters);
-  for (int characters = kGeneralMaxCharacters - 1; characters >= 1 && TextWidth(text) > room; --characters) {
+  for (int characters = kGeneralMaxCharacters - 1; characters >= 1 && TextWidth(cr, text) > room; --characters) {
     std::string shorter = GeneralNumberText(value, characters);
     if (shorter.empty()) break;
     text = std::move(shorter);
   }
-  if (TextWidth(text) <= room) return text;
+  if (TextWidth(cr, text) <= room) return text;
   std::string hashes;
-  while (TextWidth(hashes + "#") <= room) hashes += '#';
+  while (TextWidth(cr, hashes + "#") <= room) hashes += '#';
   return hashes;
 }
 
@@ -122,14 +93,22 @@ class PagePainter {
     cairo_restore(cr_);
   }
 
-  void DrawCells() {
+  // Fills go under the gridlines, borders over them, texts over everything.
+  void DrawFills() {
+    ForEachPrintedCell([this](const CellBox& box, const xls::CellFormat& format) { PaintFill(cr_, box, format.fill); });
+  }
+  void DrawBorders() {
+    ForEachPrintedCell([this](const CellBox& box, const xls::CellFormat& format) { PaintBorders(cr_, box, format); });
+  }
+
+  void DrawTexts() {
     for (std::size_t r = 0; r < rows_.lines.size(); ++r) {
       const int row = rows_.lines[r].first;
       const xls::CellRef first{static_cast<std::uint16_t>(row), 0};
       for (auto cell = sheet_.cells.lower_bound(first); cell != sheet_.cells.end() && cell->first.row == row; ++cell) {
         const int at = columnAt_[cell->first.column];
         if (at < 0) continue;
-        DrawCell(r, static_cast<std::size_t>(at), cell->second);
+        DrawCell(r, static_cast<std::size_t>(at), cell->first, cell->second);
       }
     }
   }
@@ -197,20 +176,44 @@ class PagePainter {
     return right;
   }
 
-  void DrawCell(std::size_t r, std::size_t c, const xls::CellValue& value) {
+  // Each printed cell, or merged area, with its box and format.
+  template <class Paint>
+  void ForEachPrintedCell(Paint paint) {
+    for (std::size_t r = 0; r < rows_.lines.size(); ++r) {
+      for (std::size_t c = 0; c < columns_.lines.size(); ++c) {
+        const xls::CellRef at{static_cast<std::uint16_t>(rows_.lines[r].first),
+                              static_cast<std::uint8_t>(columns_.lines[c].first)};
+        if (sheet_.formats.IndexAt(at) == 0) continue;
+        if (const std::optional<CellBox> box = BoxOf(r, c)) paint(*box, sheet_.formats.At(at));
+      }
+    }
+  }
+
+  void DrawCell(std::size_t r, std::size_t c, xls::CellRef at, const xls::CellValue& value) {
     const std::optional<CellBox> found = BoxOf(r, c);
     if (!found) return;
-    CellBox box = *found;
+    const CellBox box = *found;
+    const xls::CellFormat& format = sheet_.formats.At(at);
+    SelectCellFont(cr_, format.font);
     if (const auto* number = std::get_if<double>(&value)) {
-      DrawCellText(cr_, FittingNumberText(*number, box.right - box.left - 2 * kCellPadding), box, Alignment::kRight);
+      PaintText(cr_, box, box, FittingNumberText(cr_, *number, box.width() - 2 * kCellPadding), ValueKind::kNumber,
+                format);
     } else if (const auto* text = std::get_if<std::u16string>(&value)) {
-      if (box.right == ColumnRight(c)) box.right = OverflowRight(r, c, box.right);
-      DrawCellText(cr_, xls::Utf8FromUtf16(*text), box, Alignment::kLeft);
+      CellBox clip = box;
+      if (RunsOn(format) && box.right == ColumnRight(c)) clip.right = OverflowRight(r, c, box.right);
+      PaintText(cr_, box, clip, xls::Utf8FromUtf16(*text), ValueKind::kText, format);
     } else if (const auto* truth = std::get_if<bool>(&value)) {
-      DrawCellText(cr_, *truth ? "TRUE" : "FALSE", box, Alignment::kCentre);
+      PaintText(cr_, box, box, *truth ? "TRUE" : "FALSE", ValueKind::kBoolean, format);
     } else if (const auto* error = std::get_if<xls::CellError>(&value)) {
-      DrawCellText(cr_, std::string(xls::ErrorText(*error)), box, Alignment::kCentre);
+      PaintText(cr_, box, box, std::string(xls::ErrorText(*error)), ValueKind::kBoolean, format);
     }
+  }
+
+  // A text on one level line, from the cell's left, runs on over the empty cells beside it.
+  static bool RunsOn(const xls::CellFormat& format) {
+    return !format.wrap && format.rotation == 0 &&
+           (format.horizontal == xls::HorizontalAlignment::kGeneral ||
+            format.horizontal == xls::HorizontalAlignment::kLeft);
   }
 
   cairo_t* cr_;
@@ -227,8 +230,8 @@ void DrawBand(cairo_t* cr, const xls::HeaderFooter& band, const PrintedPageFacts
   const std::string c = xls::Utf8FromUtf16(HeaderFooterText(band.center, facts));
   const std::string r = xls::Utf8FromUtf16(HeaderFooterText(band.right, facts));
   ShowText(cr, l, left, baseline);
-  ShowText(cr, c, (paperWidth - TextWidth(c)) / 2, baseline);
-  ShowText(cr, r, paperWidth - right - TextWidth(r), baseline);
+  ShowText(cr, c, (paperWidth - TextWidth(cr, c)) / 2, baseline);
+  ShowText(cr, r, paperWidth - right - TextWidth(cr, r), baseline);
 }
 
 }  // namespace
@@ -239,10 +242,8 @@ void DrawPage(cairo_t* cr, const SheetPage& printed) {
   const PrintedPageFacts& facts = printed.facts;
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
-  // The font's own widths, unrounded, as the shared measure gives them.
+  SelectCellFont(cr, xls::kDefaultCellFormat.font);
+  // The font's own widths, unrounded, as AutoFit measures them.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_set_font_options(cr, options);
@@ -263,8 +264,10 @@ void DrawPage(cairo_t* cr, const SheetPage& printed) {
   cairo_save(cr);
   cairo_translate(cr, left, top);
   cairo_scale(cr, frame.scale, frame.scale);
+  painter.DrawFills();
   if (setup.printGridlines) painter.DrawGridlines();
-  painter.DrawCells();
+  painter.DrawBorders();
+  painter.DrawTexts();
   cairo_restore(cr);
 }
 

@@ -27,9 +27,8 @@ inline constexpr double kPrintableHeight = kPaperHeight - kTopMargin - kBottomMa
 inline constexpr int kColumnsPerPage = static_cast<int>(kPrintableWidth / kColumnWidth);
 inline constexpr int kRowsPerPage = static_cast<int>(kPrintableHeight / kRowHeight);
 
-// Arial 10 regular; fontconfig maps the name to a font of the same metrics
-// (Liberation Sans) where Arial itself is not installed.
-inline constexpr const char* kFontFamily = "Arial";
+// The default font's size: Arial 10 regular, which fontconfig maps to a font of the same
+// metrics (Liberation Sans) where Arial itself is not installed.
 inline constexpr double kFontSize = 10;
 
 // The resolution of the page pictures.

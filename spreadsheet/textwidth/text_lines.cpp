@@ -9,12 +9,12 @@ std::size_t CharacterLength(std::u16string_view text, std::size_t at) {
 
 // The longest start of `text` that fits `room`: up to its last space that fits (the space
 // stays with the line), else as many characters as fit, at least one.
-std::size_t LineLength(std::u16string_view text, const Font& font, double room) {
+std::size_t LineLength(std::u16string_view text, const TextMeasure& measure, double room) {
   std::size_t fits = 0, last_space = 0;
   double width = 0;
   while (fits < text.size()) {
     std::size_t next = fits + CharacterLength(text, fits);
-    width += TextWidth(text.substr(fits, next - fits), font);
+    width += measure(text.substr(fits, next - fits));
     if (width > room) break;
     fits = next;
     if (text[fits - 1] == u' ') last_space = fits;
@@ -27,12 +27,16 @@ std::size_t LineLength(std::u16string_view text, const Font& font, double room) 
 }  // namespace
 
 std::vector<std::u16string_view> WrappedLines(std::u16string_view text, const Font& font, double room) {
+  return WrappedLines(text, [&font](std::u16string_view piece) { return TextWidth(piece, font); }, room);
+}
+
+std::vector<std::u16string_view> WrappedLines(std::u16string_view text, const TextMeasure& width, double room) {
   std::vector<std::u16string_view> lines;
   for (;;) {
     std::size_t end = text.find(u'\n');
     std::u16string_view paragraph = text.substr(0, end);
     do {
-      std::size_t length = paragraph.empty() ? 0 : LineLength(paragraph, font, room);
+      std::size_t length = paragraph.empty() ? 0 : LineLength(paragraph, width, room);
       std::u16string_view line = paragraph.substr(0, length);
       while (!line.empty() && line.back() == u' ' && length < paragraph.size()) line.remove_suffix(1);
       lines.push_back(line);

@@ -1,5 +1,6 @@
-// The pages of a sheet laid out by its page setup, compared with pictures approved by looking
-// at them (tests/preview/approved), and the header and footer codes each page prints.
+// The pages of a sheet laid out by its page setup and drawn with its cells' formats, compared
+// with pictures approved by looking at them (tests/preview/approved), and the header and
+// footer codes each page prints.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,17 +55,76 @@ xls::SheetData LaidOutReport() {
   return sheet;
 }
 
+// A sheet of formats: fonts, fills, borders, alignment, wrapping and rotation, one a cell.
+xls::SheetData FormattedSheet() {
+  xls::SheetData sheet{u"Formats", {}};
+  sheet.layout.pageSetup.header = {};
+  sheet.layout.pageSetup.footer = {};
+  for (std::uint8_t column = 0; column < 6; ++column) sheet.layout.columnWidths[column] = 14;
+  for (std::uint16_t row = 0; row < 5; ++row) sheet.layout.rowHeights[row] = {48, true};
+  auto format = [&sheet](int row, int column, std::u16string text, auto change) {
+    xls::CellFormat cell;
+    change(cell);
+    sheet.formats.Assign({static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)},
+                         sheet.formats.Intern(cell).value());
+    if (!text.empty()) Put(sheet, row, column, std::move(text));
+  };
+  using xls::BorderLine;
+  format(0, 0, u"Bold", [](xls::CellFormat& f) { f.font.bold = true; });
+  format(0, 1, u"Italic", [](xls::CellFormat& f) { f.font.italic = true; });
+  format(0, 2, u"Big red", [](xls::CellFormat& f) {
+    f.font.height = 320;
+    f.font.color = 0x0000FF;
+  });
+  format(0, 3, u"Underlined", [](xls::CellFormat& f) { f.font.underline = xls::Underline::kSingle; });
+  format(0, 4, u"Double", [](xls::CellFormat& f) { f.font.underline = xls::Underline::kDouble; });
+  format(0, 5, u"Courier", [](xls::CellFormat& f) { f.font.name = u"Courier New"; });
+  format(1, 0, u"Yellow", [](xls::CellFormat& f) { f.fill = {xls::FillPattern::kSolid, 0x00FFFF, xls::kAutomaticColor}; });
+  format(1, 1, u"Gray 50", [](xls::CellFormat& f) { f.fill.pattern = xls::FillPattern::kGray50; });
+  format(1, 2, {}, [](xls::CellFormat& f) { f.fill = {xls::FillPattern::kSolid, 0xFF8000, xls::kAutomaticColor}; });
+  format(1, 3, u"Thin", [](xls::CellFormat& f) { f.left = f.right = f.top = f.bottom = {BorderLine::kThin, xls::kAutomaticColor}; });
+  format(1, 4, u"Thick", [](xls::CellFormat& f) { f.bottom = {BorderLine::kThick, 0x0000FF}; });
+  format(1, 5, u"Dashed", [](xls::CellFormat& f) {
+    f.top = {BorderLine::kDashed, xls::kAutomaticColor};
+    f.bottom = {BorderLine::kDouble, xls::kAutomaticColor};
+  });
+  format(2, 0, u"Centred", [](xls::CellFormat& f) {
+    f.horizontal = xls::HorizontalAlignment::kCenter;
+    f.vertical = xls::VerticalAlignment::kCenter;
+  });
+  format(2, 1, u"Top right", [](xls::CellFormat& f) {
+    f.horizontal = xls::HorizontalAlignment::kRight;
+    f.vertical = xls::VerticalAlignment::kTop;
+  });
+  format(2, 2, u"ab", [](xls::CellFormat& f) { f.horizontal = xls::HorizontalAlignment::kFill; });
+  format(2, 3, u"A text that wraps over three lines", [](xls::CellFormat& f) { f.wrap = true; });
+  format(2, 4, u"Upward", [](xls::CellFormat& f) { f.rotation = 90; });
+  format(2, 5, u"Slanted", [](xls::CellFormat& f) { f.rotation = 45; });
+  format(3, 0, u"Stack", [](xls::CellFormat& f) { f.rotation = xls::kStackedLetters; });
+  format(3, 1, u"Downward", [](xls::CellFormat& f) { f.rotation = 180; });
+  Put(sheet, 3, 2, 1234.5);
+  Put(sheet, 3, 3, true);
+  format(3, 4, {}, [](xls::CellFormat& f) { f.horizontal = xls::HorizontalAlignment::kLeft; });
+  Put(sheet, 3, 4, 42.0);
+  return sheet;
+}
+
 TEST(LayoutPictures, PagesLookAsApproved) {
   TemporaryFolder folder;
-  const PreviewResult result = PrintPreviewSheet(u"Book1", LaidOutReport(), folder.path());
-  ASSERT_TRUE(result.ok()) << result.message;
-  ASSERT_EQ(result.pages.size(), 2u);
+  PreviewResult report = PrintPreviewSheet(u"Book1", LaidOutReport(), folder.path());
+  ASSERT_TRUE(report.ok()) << report.message;
+  ASSERT_EQ(report.pages.size(), 2u);
+  const PreviewResult formats = PrintPreviewSheet(u"Book1", FormattedSheet(), folder.path());
+  ASSERT_TRUE(formats.ok()) << formats.message;
+  ASSERT_EQ(formats.pages.size(), 1u);
+  std::vector<std::filesystem::path> pages = report.pages;
+  pages.push_back(formats.pages[0]);
   // PREVIEW_APPROVE=folder writes the pages there to be looked at, in place of comparing.
   if (const char* approve = std::getenv("PREVIEW_APPROVE")) {
-    for (const auto& page : result.pages) std::filesystem::copy_file(page, std::filesystem::path(approve) / page.filename());
+    for (const auto& page : pages) std::filesystem::copy_file(page, std::filesystem::path(approve) / page.filename());
     GTEST_SKIP() << "pages written to " << approve;
   }
-  for (const auto& page : result.pages) {
+  for (const auto& page : pages) {
     SCOPED_TRACE(page.filename().string());
     PagePicture drawn(page);
     PagePicture approved(std::filesystem::path(PREVIEW_APPROVED) / page.filename());

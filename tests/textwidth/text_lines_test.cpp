@@ -34,10 +34,10 @@ TEST(WrappedLines, BreakWhereTheTextAndTheRoomSay) {
       {u"\U00020000\U00020001\U00020002\U00020003", "??????|??"},  // pairs of an em, kept whole
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Joined(textwidth::WrappedLines(c.text, {}, kRoom)), c.lines);
+    EXPECT_EQ(Joined(textwidth::WrappedLines(c.text, textwidth::Font{}, kRoom)), c.lines);
   }
   // A room too narrow for any character still takes one a line.
-  EXPECT_EQ(Joined(textwidth::WrappedLines(u"abc", {}, 0)), "a|b|c");
+  EXPECT_EQ(Joined(textwidth::WrappedLines(u"abc", textwidth::Font{}, 0)), "a|b|c");
   // A larger font breaks sooner.
   EXPECT_EQ(Joined(textwidth::WrappedLines(u"one two", {.size = 20}, 60)), "one|two");
 }
