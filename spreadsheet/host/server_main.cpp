@@ -96,11 +96,11 @@ int ServeAsRunningInstance(const model::SpreadsheetServer& server) {
 // The pages are drawn from copies of the sheet and the name, so that the
 // calls of other clients run meanwhile, even on the same workbook.
 std::string DrawWhileOthersAreServed(const std::filesystem::path& folder, const std::u16string& workbookName,
-                                     const xls::SheetData& sheet) {
+                                     const xls::SheetData& sheet, int from, int to) {
   std::u16string name = workbookName;
   xls::SheetData pages = sheet;
   remote::OthersServedMeanwhile meanwhile;
-  return preview::RenderServerPreview(folder, name, pages);
+  return preview::RenderServerPreview(folder, name, pages, from, to);
 }
 
 // The same for an export: the pages are drawn from copies of the sheets.

@@ -42,15 +42,15 @@ HRESULT ReadQuality(MemberCall& call) {
 
 HRESULT ReadFlag(MemberCall& call, unsigned k, bool& flag) { return call.Given(k) ? call.ReadBoolean(k, flag) : S_OK; }
 
-HRESULT ReadPage(MemberCall& call, unsigned k, int32_t& page) {
+}  // namespace
+
+HRESULT ReadPageNumber(MemberCall& call, unsigned k, int32_t& page) {
   if (!call.Given(k)) return S_OK;
   if (HRESULT hr = call.ReadInteger(k, page); FAILED(hr)) return hr;
   if (page >= 1) return S_OK;
   call.Raise(u"Page " + NumberText(page) + u" does not exist; pages are counted from 1.");
   return call.BlameArgument(k, DISP_E_EXCEPTION);
 }
-
-}  // namespace
 
 HRESULT ExportAsFixedFormat(MemberCall& call, const ServerSettings& settings, const Workbook& workbook,
                             xls::WorkbookView contents) {
@@ -67,14 +67,20 @@ HRESULT ExportAsFixedFormat(MemberCall& call, const ServerSettings& settings, co
   for (auto [k, flag] : {std::pair{3u, &withProperties}, {4u, &ignorePrintAreas}, {7u, &openAfterPublish}}) {
     if (HRESULT hr = ReadFlag(call, k, *flag); FAILED(hr)) return hr;
   }
-  if (HRESULT hr = ReadPage(call, 5, from); FAILED(hr)) return hr;
-  if (HRESULT hr = ReadPage(call, 6, to); FAILED(hr)) return hr;
+  if (HRESULT hr = ReadPageNumber(call, 5, from); FAILED(hr)) return hr;
+  if (HRESULT hr = ReadPageNumber(call, 6, to); FAILED(hr)) return hr;
 
   std::filesystem::path file = settings.workingFolder / std::filesystem::path(workbook.Name()).stem();
   if (call.Given(1)) {
     if (HRESULT hr = ReadFileName(call, 1, settings, u"ExportAsFixedFormat", file); FAILED(hr)) return hr;
   }
   if (!file.has_extension()) file += ".pdf";
+  return WritePdfPages(call, settings, workbook, contents, file, from, to, withProperties);
+}
+
+HRESULT WritePdfPages(MemberCall& call, const ServerSettings& settings, const Workbook& workbook,
+                      xls::WorkbookView contents, const std::filesystem::path& file, int32_t from, int32_t to,
+                      bool withProperties) {
   if (HRESULT hr = RefuseReservedFolder(call, settings, file); FAILED(hr)) return hr;
   if (!settings.pdfRenderer) return call.Raise(u"This build of the server writes no PDF files.");
   StampAsWrittenNow(contents);

@@ -2,6 +2,8 @@
 // drawn by the renderer the host supplied; other fixed formats are refused.
 #pragma once
 
+#include <filesystem>
+
 #include "documents.h"
 #include "member_call.h"
 #include "member_table.h"
@@ -21,5 +23,14 @@ inline constexpr Parameter kExportAsFixedFormatParameters[] = {
 // application's error and leaves any old file as it was.
 HRESULT ExportAsFixedFormat(MemberCall& call, const ServerSettings& settings, const Workbook& workbook,
                             xls::WorkbookView contents);
+
+// Pages `from` to `to` (`to` 0: the last) of `contents` as the PDF file `file`, as
+// ExportAsFixedFormat writes them.
+HRESULT WritePdfPages(MemberCall& call, const ServerSettings& settings, const Workbook& workbook,
+                      xls::WorkbookView contents, const std::filesystem::path& file, int32_t from, int32_t to,
+                      bool withProperties);
+
+// Argument `k`, when given, as a page number: 1 or more, else the application's error.
+HRESULT ReadPageNumber(MemberCall& call, unsigned k, int32_t& page);
 
 }  // namespace model

@@ -12,6 +12,8 @@ namespace model {
 // EnableChanges only decides whether a user may change margins in the preview.
 inline constexpr Parameter kPrintPreviewParameters[] = {Optional("EnableChanges")};
 
-HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet);
+// Pages `from` to `to` (`to` 0: the last) of the sheet.
+HRESULT PreviewSheet(MemberCall& call, const ServerSettings& settings, const Workbook& workbook, const Sheet& sheet,
+                     int32_t from = 1, int32_t to = 0);
 
 }  // namespace model

@@ -5,6 +5,7 @@
 #include "exporting.h"
 #include "page_setup_object.h"
 #include "previewing.h"
+#include "printing.h"
 #include "range_object.h"
 #include "argument_values.h"
 #include "saving.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr Member<WorksheetObject> kTable[] = {
     {{"Cells", dispid::kCells, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCells},
     {{"PrintPreview", dispid::kPrintPreview, kMethod, kPrintPreviewParameters, VT_EMPTY}, &WorksheetObject::PrintPreview},
+    {{"PrintOut", dispid::kPrintOut, kMethod, kPrintOutParameters, VT_EMPTY}, &WorksheetObject::PrintOut},
     {{"SaveAs", dispid::kSaveAs, kMethod, kSheetSaveAsParameters, VT_EMPTY}, &WorksheetObject::SaveAs},
     {{"ExportAsFixedFormat", dispid::kExportAsFixedFormat, kMethod, kExportAsFixedFormatParameters, VT_EMPTY},
      &WorksheetObject::ExportAsFixedFormat},
@@ -46,6 +48,13 @@ HRESULT WorksheetObject::PrintPreview(MemberCall& call) {
   auto workbook = sheet ? sheet->workbook.lock() : nullptr;
   if (!workbook) return call.Raise(kClosedDocument);
   return PreviewSheet(call, Application().server->settings, *workbook, *sheet);
+}
+
+HRESULT WorksheetObject::PrintOut(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  return model::PrintOut(call, Application().server->settings, *workbook, *sheet);
 }
 
 // A sheet is saved with the whole of its workbook.

@@ -19,6 +19,7 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
 
   HRESULT GetCells(MemberCall& call);
   HRESULT PrintPreview(MemberCall& call);
+  HRESULT PrintOut(MemberCall& call);
   HRESULT SaveAs(MemberCall& call);
   HRESULT ExportAsFixedFormat(MemberCall& call);
   HRESULT GetName(MemberCall& call);

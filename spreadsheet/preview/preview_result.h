@@ -18,6 +18,7 @@ enum class PreviewError {
   kOutOfMemory,     // no memory for a page picture
   kIoError,         // any other failure of the file system
   kTooManyPages,    // more pages than one preview draws (kMaxPreviewPages); none is drawn
+  kNoSuchPage,      // the pages asked for are none of those the sheet prints; none is drawn
 };
 
 // The most pages one preview draws: a sheet as tall as a sheet can be, one

@@ -1,5 +1,6 @@
 #include "print_preview.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,15 +36,25 @@ std::vector<PageFile> PageFilesOf(std::u16string_view workbookName, std::span<co
 }
 
 PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xls::SheetData* const> sheets,
-                            const std::filesystem::path& folder, std::u16string_view printed) {
+                            const std::filesystem::path& folder, std::u16string_view printed, PageRange range) {
   PreviewResult result;
   const PrintingTime printing;
-  const std::vector<PageFile> files = PageFilesOf(workbookName, sheets, folder, printing);
+  std::vector<PageFile> files = PageFilesOf(workbookName, sheets, folder, printing);
   if (files.empty()) {
     result.error = PreviewError::kNothingToPrint;
     result.message = "nothing to print: '" + xls::Utf8FromUtf16(printed) + "' is empty";
     return result;
   }
+  const int count = static_cast<int>(files.size());
+  const int last = range.to == 0 ? count : std::min(range.to, count);
+  if (range.from < 1 || range.from > last) {
+    result.error = PreviewError::kNoSuchPage;
+    result.message = "pages " + std::to_string(range.from) + " to " + std::to_string(range.to == 0 ? count : range.to) +
+                     " hold none of the " + std::to_string(count) + " printed pages";
+    return result;
+  }
+  files.erase(files.begin() + last, files.end());
+  files.erase(files.begin(), files.begin() + (range.from - 1));
   // Laid out first, so that a preview too large is refused before it draws.
   if (files.size() > kMaxPreviewPages) {
     result.error = PreviewError::kTooManyPages;
@@ -58,15 +69,15 @@ PreviewResult PreviewSheets(std::u16string_view workbookName, std::span<const xl
 }  // namespace
 
 PreviewResult PrintPreviewSheet(std::u16string_view workbookName, const xls::SheetData& sheet,
-                                const std::filesystem::path& folder) {
+                                const std::filesystem::path& folder, PageRange range) {
   const xls::SheetData* sheets[] = {&sheet};
-  return PreviewSheets(workbookName, sheets, folder, sheet.name);
+  return PreviewSheets(workbookName, sheets, folder, sheet.name, range);
 }
 
 PreviewResult PrintPreviewWorkbook(std::u16string_view workbookName,
                                    const xls::WorkbookData& workbook,
                                    const std::filesystem::path& folder) {
-  return PreviewSheets(workbookName, xls::WorkbookView::Of(workbook).sheets, folder, workbookName);
+  return PreviewSheets(workbookName, xls::WorkbookView::Of(workbook).sheets, folder, workbookName, {});
 }
 
 }  // namespace preview

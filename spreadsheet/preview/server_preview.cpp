@@ -7,8 +7,8 @@
 namespace preview {
 
 std::string RenderServerPreview(const std::filesystem::path& folder, const std::u16string& workbookName,
-                                const xls::SheetData& sheet) {
-  PreviewResult result = PrintPreviewSheet(workbookName, sheet, folder);
+                                const xls::SheetData& sheet, int from, int to) {
+  PreviewResult result = PrintPreviewSheet(workbookName, sheet, folder, {from, to});
   if (result.ok() || result.error == PreviewError::kNothingToPrint) return {};
   return result.message;
 }

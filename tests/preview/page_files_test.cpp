@@ -86,10 +86,10 @@ TEST(PageFiles, TheFirstFailureLeavesTheLaterPagesUntouched) {
 TEST(PageFiles, PreparingTheFontsBesideAPreviewChangesNoPixel) {
   TemporaryFolder beside, after;
   std::thread preparing(PrepareServerPreview);
-  const std::string failure = RenderServerPreview(beside.path(), u"Book1", ManyPages());
+  const std::string failure = RenderServerPreview(beside.path(), u"Book1", ManyPages(), 1, 0);
   preparing.join();
   EXPECT_EQ(failure, "");
-  EXPECT_EQ(RenderServerPreview(after.path(), u"Book1", ManyPages()), "");
+  EXPECT_EQ(RenderServerPreview(after.path(), u"Book1", ManyPages(), 1, 0), "");
   ASSERT_EQ(beside.Names().size(), 24u);
   for (const std::string& name : beside.Names()) {
     EXPECT_EQ(Contents(beside.path() / name), Contents(after.path() / name)) << name;

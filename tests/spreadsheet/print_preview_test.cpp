@@ -1,5 +1,6 @@
-// PrintPreview: pages rendered into the preview folder, named after the
-// workbook and the sheet; a failure to write them is an exception.
+// PrintPreview and PrintOut: pages rendered into the preview folder, named after
+// the workbook and the sheet, or printed into a PDF file; a failure to write them
+// is an exception.
 #include <gtest/gtest.h>
 
 #include "commands.h"
@@ -61,6 +62,44 @@ TEST_F(PrintPreviewTest, AMissingPreviewFolderIsAnException) {
   EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(failed.source, u"Microsoft Excel");
   EXPECT_NE(failed.description.find(u"preview"), std::u16string::npos);
+}
+
+constexpr DISPID kPrintOut = 0x389;
+
+// PrintOut draws the pages as the preview does, those From to To, or prints them into the PDF
+// file PrToFileName names; what cannot be printed here raises the application's error.
+TEST_F(PrintPreviewTest, PrintOutDrawsThePagesAsked) {
+  ComPtr<IDispatch> first = MemberObject(MemberObject(workbook.Get(), kWorksheets).Get(), kItem, {Value::Integer(1)});
+  const Value none = Value::Missing();
+  ASSERT_EQ(Call(first.Get(), kPrintOut, DISPATCH_METHOD, {Value::Integer(2)}).hr, S_OK);
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"Book1-Sheet1-page2.png"}));
+  ASSERT_EQ(Call(first.Get(), kPrintOut, DISPATCH_METHOD).hr, S_OK);
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"Book1-Sheet1-page1.png", "Book1-Sheet1-page2.png"}));
+  const std::filesystem::path pdf = folder.Path() / "printed.pdf";
+  ASSERT_EQ(Call(first.Get(), kPrintOut, DISPATCH_METHOD,
+                 {Value::Integer(1), Value::Integer(1), Value::Integer(2), none, none, Value::Boolean(true), none,
+                  Value::Text(U16(pdf.string()))})
+                .hr,
+            S_OK);
+  EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+
+  struct Refused {
+    const char* what;
+    std::vector<Value> arguments;
+  } refused[] = {
+      {"a page that is not there", {Value::Integer(3)}},
+      {"page 0", {Value::Integer(0)}},
+      {"no copies", {none, none, Value::Integer(0)}},
+      {"a printer", {none, none, none, none, Value::Text(u"Microsoft Print to PDF")}},
+      {"a file without a name", {none, none, none, none, none, Value::Boolean(true)}},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    Outcome failed = Call(first.Get(), kPrintOut, DISPATCH_METHOD, r.arguments);
+    EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(failed.scode, static_cast<SCODE>(0x800A03EC));
+  }
+  EXPECT_EQ(Pages().size(), 2u) << "a refused PrintOut draws nothing";
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 
 namespace model {
 
-// Renders one sheet's print pages into `folder`; gives an English message
-// naming the cause on failure, empty on success. The host supplies it where a
-// renderer exists; without one PrintPreview shows nothing and succeeds.
-using PreviewRenderer = std::function<std::string(const std::filesystem::path& folder,
-                                                  const std::u16string& workbookName, const xls::SheetData& sheet)>;
+// Renders one sheet's print pages `from` to `to` (counted from 1; `to` 0: the
+// last) into `folder`; gives an English message naming the cause on failure,
+// empty on success. The host supplies it where a renderer exists; without one
+// PrintPreview shows nothing and succeeds.
+using PreviewRenderer =
+    std::function<std::string(const std::filesystem::path& folder, const std::u16string& workbookName,
+                              const xls::SheetData& sheet, int from, int to)>;
 
 // Writes the print pages of `contents`' sheets (of the workbook `workbookName`) from page `from` to page `to`
 // (counted from 1 through all of them; `to` 0: the last) into one PDF file

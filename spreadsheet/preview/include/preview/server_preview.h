@@ -10,9 +10,10 @@
 
 namespace preview {
 
-// The message of a failure, or the empty text when the call succeeded.
+// The message of a failure, or the empty text when the call succeeded: pages `from` to `to`
+// (counted from 1; `to` 0: the last).
 std::string RenderServerPreview(const std::filesystem::path& folder, const std::u16string& workbookName,
-                                const xls::SheetData& sheet);
+                                const xls::SheetData& sheet, int from, int to);
 
 // Reads the font configuration and draws every printable ASCII character
 // once, so that the first preview need not wait for them; a server runs it
