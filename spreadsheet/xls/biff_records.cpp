@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "xls/built_in_formats.h"
 #include "xls/palette.h"
 
 namespace xls {
@@ -146,27 +147,6 @@ void WriteFont(ByteBuffer& out, const FontFormat& font) {
   EndRecord(out, start);
 }
 
-namespace {
-
-struct BuiltInFormat {
-  std::uint16_t number;
-  std::u16string_view code;
-};
-// The eight currency and accounting number formats every workbook carries, by their built-in
-// numbers, in the United States spelling.
-constexpr BuiltInFormat kBuiltInFormats[] = {
-    {5, u"\"$\"#,##0_);\\(\"$\"#,##0\\)"},
-    {6, u"\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
-    {7, u"\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
-    {8, u"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
-    {42, u"_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)"},
-    {41, u"_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)"},
-    {44, u"_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)"},
-    {43, u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)"},
-};
-
-}  // namespace
-
 // FORMAT: the number format's number and its code (XLUnicodeString).
 void WriteFormat(ByteBuffer& out, std::uint16_t number, std::u16string_view code) {
   bool wide = NeedsWideUnits(code);
@@ -179,13 +159,14 @@ void WriteFormat(ByteBuffer& out, std::uint16_t number, std::u16string_view code
 }
 
 void WriteBuiltInFormats(ByteBuffer& out) {
-  for (const BuiltInFormat& format : kBuiltInFormats) WriteFormat(out, format.number, format.code);
+  for (const BuiltInFormat& format : BuiltInFormats()) {
+    if (format.listed) WriteFormat(out, format.number, format.code);
+  }
 }
 
 std::optional<std::uint16_t> BuiltInFormatNumber(std::u16string_view code) {
-  if (code == u"General") return 0;
-  for (const BuiltInFormat& format : kBuiltInFormats) {
-    if (format.code == code) return format.number;
+  for (const BuiltInFormat& format : BuiltInFormats()) {
+    if (format.code == code && (format.listed || format.number == 0)) return format.number;
   }
   return std::nullopt;
 }

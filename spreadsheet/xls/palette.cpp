@@ -12,7 +12,7 @@ int Channel(Rgb color, int shift) { return static_cast<int>(color >> shift & 0xF
 
 }  // namespace
 
-const std::array<Rgb, kPaletteSize> kDefaultPalette = {
+const Palette kDefaultPalette = {
     FromRgb(0x000000), FromRgb(0xFFFFFF), FromRgb(0xFF0000), FromRgb(0x00FF00), FromRgb(0x0000FF),
     FromRgb(0xFFFF00), FromRgb(0xFF00FF), FromRgb(0x00FFFF), FromRgb(0x800000), FromRgb(0x008000),
     FromRgb(0x000080), FromRgb(0x808000), FromRgb(0x800080), FromRgb(0x008080), FromRgb(0xC0C0C0),
@@ -42,6 +42,12 @@ std::size_t NearestPaletteEntry(Rgb color) {
     }
   }
   return nearest;
+}
+
+std::optional<Rgb> IndexedColor(std::uint16_t index, const Palette& palette) {
+  if (index < 8) return kDefaultPalette[index];
+  if (index < 8 + kPaletteSize) return palette[index - 8];
+  return std::nullopt;
 }
 
 }  // namespace xls

@@ -43,6 +43,18 @@ std::uint16_t FieldReader::U16() { return LoadU16(Take(2).data()); }
 std::uint32_t FieldReader::U32() { return LoadU32(Take(4).data()); }
 double FieldReader::F64() { return LoadF64(Take(8).data()); }
 
+std::u16string FieldReader::ShortString() {
+  std::size_t count = U8();
+  bool wide = U8() & 0x01;
+  Bytes units = Take(count * (wide ? 2 : 1));
+  std::u16string text;
+  text.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    text.push_back(wide ? static_cast<char16_t>(LoadU16(units.data() + 2 * i)) : units[i]);
+  }
+  return text;
+}
+
 bool ContinuedReader::Advance() {
   if (records_.FollowingType() != static_cast<std::uint16_t>(RecordType::kContinue)) return false;
   records_.Next();

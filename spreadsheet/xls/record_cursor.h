@@ -42,6 +42,8 @@ class FieldReader {
   std::uint32_t U32();
   double F64();
   Bytes Take(std::size_t count);
+  // A ShortXLUnicodeString: 8-bit count, option byte, characters (BOUNDSHEET, FONT).
+  std::u16string ShortString();
   std::size_t left() const { return data_.size() - at_; }
 
  private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell_name.h"
+#include "file_styles.h"
 #include "little_endian.h"
 #include "read_failure.h"
 #include "record_cursor.h"
@@ -32,6 +33,7 @@ struct SheetEntry {
 struct Globals {
   std::vector<SheetEntry> sheets;
   std::vector<std::u16string> strings;  // the shared string table
+  std::vector<CellFormat> formats;      // the format of each XF
 };
 
 // BOF: version (BIFF8 only) and the kind of substream.
@@ -50,12 +52,7 @@ SheetEntry ReadBoundSheet(Bytes data) {
   SheetEntry entry{fields.U32(), 0, {}};
   fields.U8();
   entry.type = fields.U8();
-  std::size_t count = fields.U8();
-  bool wide = fields.U8() & 0x01;
-  Bytes units = fields.Take(count * (wide ? 2 : 1));
-  for (std::size_t i = 0; i < count; ++i) {
-    entry.name.push_back(wide ? static_cast<char16_t>(LoadU16(units.data() + 2 * i)) : units[i]);
-  }
+  entry.name = fields.ShortString();
   return entry;
 }
 
@@ -83,9 +80,11 @@ std::vector<std::u16string> ReadSharedStrings(RecordCursor& records, std::size_t
 Globals ReadGlobals(RecordCursor& records, std::size_t stream_size) {
   if (ReadBof(records) != kGlobalsSubstream) ThrowDamaged("the workbook stream does not begin with the workbook globals");
   Globals globals;
+  FileStyles styles;
   while (records.Next()) {
     switch (records.type()) {
       case RecordType::kEOF:
+        globals.formats = styles.Formats();
         return globals;
       case RecordType::kFilePass:
         throw ReadFailure{OpenError::kUnsupported, "the workbook is encrypted with a password, which this server does not open"};
@@ -94,6 +93,18 @@ Globals ReadGlobals(RecordCursor& records, std::size_t stream_size) {
         break;
       case RecordType::kSST:
         globals.strings = ReadSharedStrings(records, stream_size);
+        break;
+      case RecordType::kFont:
+        styles.ReadFont(records.data());
+        break;
+      case RecordType::kFormat:
+        styles.ReadFormat(records);
+        break;
+      case RecordType::kXF:
+        styles.ReadXf(records.data());
+        break;
+      case RecordType::kPalette:
+        styles.ReadPalette(records.data());
         break;
       default:
         break;
@@ -118,7 +129,8 @@ double RkValue(std::uint32_t rk) {
 // One worksheet's cells, record by record.
 class SheetReader {
  public:
-  SheetReader(const Globals& globals, SheetData& sheet) : strings_(globals.strings), sheet_(sheet) {}
+  SheetReader(const Globals& globals, SheetData& sheet)
+      : strings_(globals.strings), formats_(globals.formats), sheet_(sheet), sheet_format_of_xf_(formats_.size(), kNotSeen) {}
 
   void Read(RecordCursor& records) {
     if (ReadBof(records) != kWorksheetSubstream) Fail("its substream is not a worksheet's");
@@ -138,13 +150,31 @@ class SheetReader {
  private:
   [[noreturn]] void Fail(const std::string& what) const { ThrowDamaged("sheet '" + Utf8FromUtf16(sheet_.name) + "': " + what); }
 
-  // Every cell record begins with row, column and format index.
-  CellRef ReadCellRef(FieldReader& fields) const {
+  // Every cell record begins with row, column and the number of the cell's XF.
+  CellRef ReadCellRef(FieldReader& fields) {
     std::uint16_t row = fields.U16();
     std::uint16_t column = fields.U16();
     if (column > kMaxColumn) Fail("a cell lies beyond column IV");
-    fields.U16();
-    return CellRef{row, static_cast<std::uint8_t>(column)};
+    CellRef at{row, static_cast<std::uint8_t>(column)};
+    Format(at, fields.U16());
+    return at;
+  }
+
+  // The sheet keeps a table of its own formats; each XF enters it once, on first sight. A cell
+  // naming an XF the file lacks keeps the default format, so that files of writers that list no
+  // XF at all still open.
+  void Format(CellRef at, std::uint16_t xf) {
+    if (xf >= formats_.size()) return;
+    std::uint16_t& index = sheet_format_of_xf_[xf];
+    if (index == kNotSeen) {
+      std::optional<std::uint16_t> interned = sheet_.formats.Intern(formats_[xf]);
+      if (!interned) {
+        throw ReadFailure{OpenError::kTooBig, "sheet '" + Utf8FromUtf16(sheet_.name) + "' has more than " +
+                                                  std::to_string(SheetFormats::kMaxFormats) + " distinct cell formats"};
+      }
+      index = *interned;
+    }
+    if (index != 0) sheet_.formats.Assign(at, index);
   }
 
   void Put(CellRef at, CellValue value) {
@@ -171,7 +201,13 @@ class SheetReader {
         break;
       }
       case RecordType::kMulRk:
-        ReadMulRk(fields);
+        ReadRun(fields, 6, "MULRK", [&](CellRef at) { Put(at, RkValue(fields.U32())); });
+        break;
+      case RecordType::kBlank:  // cell: a format without a value
+        ReadCellRef(fields);
+        break;
+      case RecordType::kMulBlank:
+        ReadRun(fields, 2, "MULBLANK", [](CellRef) {});
         break;
       case RecordType::kLabel:    // cell, XLUnicodeString
       case RecordType::kRString:  // the same, then formatting runs
@@ -206,17 +242,22 @@ class SheetReader {
     }
   }
 
-  // MULRK: row, first column, (format index, RK number) per cell, last column.
-  void ReadMulRk(FieldReader& fields) {
+  // MULRK and MULBLANK: row, first column, for each cell its XF and `size` - 2 bytes that
+  // `read` takes, last column.
+  template <typename Read>
+  void ReadRun(FieldReader& fields, std::size_t size, const char* record, Read read) {
     std::uint16_t row = fields.U16();
     std::uint16_t first = fields.U16();
-    std::size_t cells = fields.left() >= 2 ? (fields.left() - 2) / 6 : 0;
-    if (cells == 0 || first + cells - 1 > kMaxColumn) Fail("a MULRK record does not fit the sheet");
+    std::size_t cells = fields.left() >= 2 ? (fields.left() - 2) / size : 0;
+    if (cells == 0 || first + cells - 1 > kMaxColumn) Fail(std::string("a ") + record + " record does not fit the sheet");
     for (std::size_t i = 0; i < cells; ++i) {
-      fields.U16();
-      Put(CellRef{row, static_cast<std::uint8_t>(first + i)}, RkValue(fields.U32()));
+      CellRef at{row, static_cast<std::uint8_t>(first + i)};
+      Format(at, fields.U16());
+      read(at);
     }
-    if (fields.U16() != first + cells - 1 || fields.left() != 0) Fail("a MULRK record's last column does not match its cells");
+    if (fields.U16() != first + cells - 1 || fields.left() != 0) {
+      Fail(std::string("a ") + record + " record's last column does not match its cells");
+    }
   }
 
   CellError ErrorOfCode(CellRef at, std::uint8_t code) {
@@ -254,8 +295,12 @@ class SheetReader {
     }
   }
 
+  static constexpr std::uint16_t kNotSeen = 0xFFFF;
+
   const std::vector<std::u16string>& strings_;
+  const std::vector<CellFormat>& formats_;
   SheetData& sheet_;
+  std::vector<std::uint16_t> sheet_format_of_xf_;  // kNotSeen until the XF's first cell
   std::optional<CellRef> string_result_;  // the formula whose text comes in the next STRING
 };
 

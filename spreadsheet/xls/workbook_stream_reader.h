@@ -8,9 +8,11 @@
 
 namespace xls {
 
-// The worksheets in tab order with every cell value: numbers (NUMBER, RK, MULRK), texts
+// The worksheets in tab order with every cell value and format: numbers (NUMBER, RK, MULRK), texts
 // (LABELSST through the shared string table, LABEL, RSTRING), booleans (BOOLERR) and the cached
-// results of formulas (FORMULA, with STRING for a text). Other sheets and records are skipped.
+// results of formulas (FORMULA, with STRING for a text); the formats of the cells (FONT, FORMAT,
+// XF, PALETTE; BLANK and MULBLANK for formatted cells without a value). Other sheets and
+// records are skipped.
 // Throws ReadFailure.
 void ReadWorkbookStream(std::span<const std::uint8_t> stream, WorkbookData& workbook);
 

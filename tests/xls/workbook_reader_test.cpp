@@ -11,6 +11,7 @@
 #include "little_endian.h"
 #include "workbook_samples.h"
 #include "xls/open_workbook.h"
+#include "xls/palette.h"
 #include "xls/save_workbook.h"
 #include "xls_test_support.h"
 
@@ -43,7 +44,7 @@ void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadsWhatWriterWrote : public ::testing::TestWithParam<WrittenCase> {};
 
-TEST_P(ReadsWhatWriterWrote, CellForCell) {
+TEST_P(ReadsWhatWriterWrote, CellForCellAndFormatForFormat) {
   ScratchFolder folder;
   WorkbookData written = GetParam().make();
   ASSERT_TRUE(SaveWorkbook(written, folder / "book.xls").ok());
@@ -51,10 +52,12 @@ TEST_P(ReadsWhatWriterWrote, CellForCell) {
   OpenResult result = OpenWorkbook(folder / "book.xls", read);
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_EQ(CellDifference(read, written), "");
+  EXPECT_EQ(FormatDifference(read, written), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, ReadsWhatWriterWrote,
                          ::testing::Values(WrittenCase{"Mixed", MixedWorkbook}, WrittenCase{"FullHeight", FullHeightWorkbook},
+                                           WrittenCase{"EveryFormat", EveryFormatWorkbook},
                                            WrittenCase{"ManySheets", ManySheetsWorkbook}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
@@ -101,6 +104,10 @@ std::vector<std::uint8_t> FileOf(std::span<const std::uint8_t> stream, std::u16s
   std::vector<std::uint8_t> bytes;
   for (Bytes piece : file.Pieces()) bytes.insert(bytes.end(), piece.begin(), piece.end());
   return bytes;
+}
+
+std::vector<std::uint8_t> CellsFile(const RecordWriter& cells, const RecordWriter& globals = [](ByteBuffer&) {}) {
+  return FileOf(StreamOf(cells, globals));
 }
 
 std::uint32_t RkOfInteger(std::int32_t value) { return static_cast<std::uint32_t>(value) << 2 | 0x02; }
@@ -253,6 +260,92 @@ const RecordCase kRecordCases[] = {
 INSTANTIATE_TEST_SUITE_P(OtherWriters, ReadsRecords, ::testing::ValuesIn(kRecordCases),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// --- Formats as other writers list them.
+
+// An XF's 20 bytes: font, number format, a locked cell XF under the Normal style, alignment,
+// no rotation or indent, borders, fill.
+void RawXf(ByteBuffer& out, std::uint16_t font, std::uint16_t number_format, std::uint8_t alignment,
+           std::uint32_t borders, std::uint32_t more_borders, std::uint16_t fill_colors) {
+  Record(out, RecordType::kXF, [&](ByteBuffer& r) {
+    r.U16(font), r.U16(number_format), r.U16(0x0001), r.U8(alignment), r.U8(0), r.U8(0), r.U8(0);
+    r.U32(borders), r.U32(more_borders), r.U16(fill_colors);
+  });
+}
+
+// FONT: height, attributes, colour number, weight, no escapement, underline, family, character
+// set, reserved, an 8-bit name.
+void RawFont(ByteBuffer& out, std::uint16_t height, std::uint16_t attributes, std::uint16_t color, std::uint16_t weight,
+             std::uint8_t underline, std::string_view name) {
+  Record(out, RecordType::kFont, [&](ByteBuffer& r) {
+    r.U16(height), r.U16(attributes), r.U16(color), r.U16(weight), r.U16(0), r.U8(underline), r.U8(0), r.U8(0), r.U8(0);
+    r.U8(static_cast<std::uint8_t>(name.size())), r.U8(0);
+    for (char c : name) r.U8(static_cast<std::uint8_t>(c));
+  });
+}
+
+// Four default fonts, then font 5 (FONT records skip number 4): Times New Roman, 12 points,
+// semi-bold 600 as not bold, italic, single underline, colour 10, which the PALETTE makes
+// 0x123456; the number format 164; XF 16 with font 5 and the built-in date 14, which has no
+// FORMAT record; XF 17 solid in fixed colour 1 (white) under number format 164; XF 18 with
+// borders in colours 10 and 64 (the window's text colour: automatic), centred, wrapped; XF 19
+// naming a font the file lacks.
+void OtherWritersStyles(ByteBuffer& out) {
+  for (int i = 0; i < 4; ++i) RawFont(out, 200, 0, 0x7FFF, 400, 0, "Arial");
+  RawFont(out, 240, 0x0002, 10, 600, 1, "Times New Roman");
+  Record(out, RecordType::kFormat, [](ByteBuffer& r) { r.U16(164), NarrowString(r, "0.000"); });
+  for (int i = 0; i < 16; ++i) RawXf(out, 0, 0, 0x20, 0, 0, 64 | 65 << 7);
+  RawXf(out, 5, 14, 0x20, 0, 0, 64 | 65 << 7);
+  RawXf(out, 0, 164, 0x20, 0, 1u << 26, 1 | 65 << 7);
+  RawXf(out, 0, 0, 0x08 | 0x02 | 0x20, 0x1 | 0x4 << 4 | 10u << 16 | 64u << 23, 0, 64 | 65 << 7);
+  RawXf(out, 9, 0, 0x20, 0, 0, 64 | 65 << 7);
+  Record(out, RecordType::kPalette, [](ByteBuffer& r) {
+    r.U16(56);
+    for (std::size_t i = 0; i < 56; ++i) {
+      Rgb color = i == 2 ? 0x563412 : kDefaultPalette[i];
+      r.U8(color & 0xFF), r.U8(color >> 8 & 0xFF), r.U8(color >> 16 & 0xFF), r.U8(0);
+    }
+  });
+}
+
+TEST(ReadsFormats, AsOtherWritersListThem) {
+  auto cell = [](ByteBuffer& out, RecordType type, std::uint16_t column, std::uint16_t xf) {
+    Record(out, type, [&](ByteBuffer& r) {
+      r.U16(0), r.U16(column), r.U16(xf);
+      if (type == RecordType::kNumber) r.F64(1);
+    });
+  };
+  std::vector<std::uint8_t> file = CellsFile(
+      [&](ByteBuffer& out) {
+        cell(out, RecordType::kNumber, 0, 16);
+        cell(out, RecordType::kBlank, 1, 17);
+        Record(out, RecordType::kMulBlank, [](ByteBuffer& r) { r.U16(0), r.U16(2), r.U16(18), r.U16(19), r.U16(3); });
+        cell(out, RecordType::kNumber, 4, 300);  // an XF the file lacks
+      },
+      OtherWritersStyles);
+  WorkbookData read;
+  OpenResult result = ReadWorkbook(file, read);
+  ASSERT_TRUE(result.ok()) << result.message;
+  WorkbookData expected{{SheetData{u"S", {}}}, {}};
+  SheetFormats& formats = expected.sheets[0].formats;
+  CellFormat dated;
+  dated.font = {u"Times New Roman", 240, false, true, Underline::kSingle, 0x563412};
+  dated.number_format = u"m/d/yyyy";
+  CellFormat filled;
+  filled.fill = {FillPattern::kSolid, 0xFFFFFF};
+  filled.number_format = u"0.000";
+  CellFormat bordered;
+  bordered.left = {BorderLine::kThin, 0x563412};
+  bordered.right = {BorderLine::kDotted, kAutomaticColor};
+  bordered.horizontal = HorizontalAlignment::kCenter;
+  bordered.wrap = true;
+  bordered.vertical = VerticalAlignment::kBottom;
+  formats.Assign({0, 0}, formats.Intern(dated).value());
+  formats.Assign({0, 1}, formats.Intern(filled).value());
+  formats.Assign({0, 2}, formats.Intern(bordered).value());
+  EXPECT_EQ(FormatDifference(read, expected), "");
+  EXPECT_EQ(read.sheets[0].formats.size(), 4u) << "XF 19 has the default format, which is no new entry";
+}
+
 // --- Files that are not workbooks, or are damaged.
 
 std::vector<std::uint8_t> PlainFile() {
@@ -283,10 +376,6 @@ TEST_P(RefusesDamaged, WithTheCauseAndNoWorkbook) {
   EXPECT_EQ(result.error, GetParam().error) << result.message;
   EXPECT_NE(result.message.find(GetParam().message_part), std::string::npos) << result.message;
   EXPECT_TRUE(read.sheets.empty());
-}
-
-std::vector<std::uint8_t> CellsFile(const RecordWriter& cells, const RecordWriter& globals = [](ByteBuffer&) {}) {
-  return FileOf(StreamOf(cells, globals));
 }
 
 const DamageCase kDamageCases[] = {
@@ -342,6 +431,21 @@ const DamageCase kDamageCases[] = {
      OpenError::kDamaged, "string runs past"},
     {"NoEof",
      [] { auto s = StreamOf([](ByteBuffer&) {}); s.resize(s.size() - 4); return FileOf(s); }, OpenError::kDamaged, "no EOF"},
+    {"UnknownVerticalAlignment",
+     [] { return CellsFile([](ByteBuffer&) {}, [](ByteBuffer& out) { RawXf(out, 0, 0, 0x50, 0, 0, 0); }); },
+     OpenError::kDamaged, "cell format (XF) 0 has an unknown alignment"},
+    {"UnknownFillPattern",
+     [] { return CellsFile([](ByteBuffer&) {}, [](ByteBuffer& out) { RawXf(out, 0, 0, 0x20, 0, 19u << 26, 0); }); },
+     OpenError::kDamaged, "unknown fill pattern"},
+    {"UnknownBorderLine",
+     [] { return CellsFile([](ByteBuffer&) {}, [](ByteBuffer& out) { RawXf(out, 0, 0, 0x20, 14u << 12, 0, 0); }); },
+     OpenError::kDamaged, "unknown border line"},
+    {"UnknownUnderline",
+     [] { return CellsFile([](ByteBuffer&) {}, [](ByteBuffer& out) { RawFont(out, 200, 0, 0, 400, 3, "Arial"); }); },
+     OpenError::kDamaged, "unknown underline 3"},
+    {"PaletteOfTooManyColours",
+     [] { return CellsFile([](ByteBuffer&) {}, [](ByteBuffer& out) { Record(out, RecordType::kPalette, [](ByteBuffer& r) { r.U16(57), r.Zeros(57 * 4); }); }); },
+     OpenError::kDamaged, "more than 56 colours"},
     {"SameSheetNameTwice",
      [] {
        ByteBuffer out;

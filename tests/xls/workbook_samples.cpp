@@ -41,6 +41,58 @@ WorkbookData MixedWorkbook() {
   return workbook;
 }
 
+namespace {
+
+void Put(SheetData& sheet, CellRef at, CellValue value, void (*change)(CellFormat&)) {
+  if (!std::holds_alternative<std::monostate>(value)) sheet.cells[at] = std::move(value);
+  CellFormat format;
+  change(format);
+  sheet.formats.Assign(at, sheet.formats.Intern(format).value());
+}
+
+constexpr Rgb kRed = 0x0000FF, kBlue = 0xFF0000, kYellow = 0x00FFFF, kGreen = 0x008000, kPaleGreen = 0xCCFFCC;
+
+}  // namespace
+
+WorkbookData EveryFormatWorkbook() {
+  WorkbookData workbook;
+  SheetData& first = workbook.sheets.emplace_back(SheetData{u"Formats", {}});
+  Put(first, {0, 0}, 1.0, [](CellFormat& f) { f.font = {u"Courier New", 280, true, true, Underline::kSingle, kRed}; });
+  Put(first, {1, 0}, std::u16string(u"u"), [](CellFormat& f) { f.font.underline = Underline::kDouble, f.font.color = kBlue; });
+  Put(first, {2, 0}, std::u16string(u"a"), [](CellFormat& f) { f.font.underline = Underline::kSingleAccounting; });
+  Put(first, {3, 0}, std::u16string(u"\u4E2D"), [](CellFormat& f) { f.font = {u"\u5B8B\u4F53", 240, false, false, Underline::kDoubleAccounting}; });
+  Put(first, {0, 1}, 2.0, [](CellFormat& f) { f.fill = {FillPattern::kSolid, kYellow}; });
+  Put(first, {1, 1}, 3.0, [](CellFormat& f) { f.fill = {FillPattern::kGray50, kPaleGreen, kGreen}; });
+  Put(first, {2, 1}, 4.0, [](CellFormat& f) { f.fill = {FillPattern::kThinDiagonalCrosshatch, kAutomaticColor, kRed}; });
+  Put(first, {0, 2}, 5.0, [](CellFormat& f) {
+    f.left = {BorderLine::kThin, kAutomaticColor};
+    f.right = {BorderLine::kMedium, kRed};
+    f.top = {BorderLine::kDashed, kAutomaticColor};
+    f.bottom = {BorderLine::kDouble, kGreen};
+  });
+  Put(first, {1, 2}, 6.0, [](CellFormat& f) { f.bottom = {BorderLine::kSlantedDashDot, kBlue}, f.left = {BorderLine::kHair}; });
+  Put(first, {0, 3}, std::u16string(u"w"), [](CellFormat& f) {
+    f.horizontal = HorizontalAlignment::kCenter, f.vertical = VerticalAlignment::kTop, f.wrap = true;
+  });
+  Put(first, {1, 3}, 7.0, [](CellFormat& f) { f.rotation = 45, f.horizontal = HorizontalAlignment::kCenterAcrossSelection; });
+  Put(first, {2, 3}, 8.0, [](CellFormat& f) { f.rotation = 120, f.vertical = VerticalAlignment::kDistributed; });
+  Put(first, {3, 3}, std::u16string(u"s"), [](CellFormat& f) { f.rotation = kStackedLetters, f.horizontal = HorizontalAlignment::kFill; });
+  Put(first, {0, 4}, 0.5, [](CellFormat& f) { f.number_format = u"0.00%"; });
+  Put(first, {1, 4}, 45000.0, [](CellFormat& f) { f.number_format = u"m/d/yyyy"; });
+  Put(first, {2, 4}, 1234.5, [](CellFormat& f) { f.number_format = u"\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"; });
+  Put(first, {3, 4}, 7.0, [](CellFormat& f) { f.number_format = u"#,##0 \u20AC"; });
+  Put(first, {4, 4}, std::u16string(u"t"), [](CellFormat& f) { f.number_format = u"@"; });
+  for (std::uint8_t column = 5; column < 8; ++column) {
+    Put(first, {0, column}, std::monostate{}, [](CellFormat& f) { f.fill = {FillPattern::kSolid, kPaleGreen}; });
+  }
+  Put(first, {9, 9}, std::monostate{}, [](CellFormat& f) { f.right = {BorderLine::kThick, kAutomaticColor}; });
+  SheetData& second = workbook.sheets.emplace_back(SheetData{u"More", {}});
+  Put(second, {4, 0}, 9.0, [](CellFormat& f) { f.fill = {FillPattern::kSolid, kYellow}; });
+  Put(second, {4, 1}, true, [](CellFormat& f) { f.font.bold = true; });
+  second.cells[{5, 0}] = u"plain";
+  return workbook;
+}
+
 WorkbookData FullHeightWorkbook() {
   WorkbookData workbook;
   SheetData& sheet = workbook.sheets.emplace_back(SheetData{u"Full", {}});

@@ -223,6 +223,48 @@ std::string CellDifference(const WorkbookData& read, const WorkbookData& written
   return "";
 }
 
+namespace {
+
+std::string Hex(Rgb color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", color);
+  return text;
+}
+
+std::string Describe(const BorderFormat& border) {
+  return std::to_string(static_cast<int>(border.line)) + ":" + Hex(border.color);
+}
+
+std::string Describe(const CellFormat& format) {
+  const FontFormat& font = format.font;
+  return "font " + Utf8FromUtf16(font.name) + "/" + std::to_string(font.height) + (font.bold ? "/bold" : "") +
+         (font.italic ? "/italic" : "") + "/underline " + std::to_string(static_cast<int>(font.underline)) + "/" +
+         Hex(font.color) + " fill " + std::to_string(static_cast<int>(format.fill.pattern)) + "/" +
+         Hex(format.fill.color) + "/" + Hex(format.fill.pattern_color) + " borders " + Describe(format.left) + "," +
+         Describe(format.right) + "," + Describe(format.top) + "," + Describe(format.bottom) + " align " +
+         std::to_string(static_cast<int>(format.horizontal)) + "/" + std::to_string(static_cast<int>(format.vertical)) +
+         (format.wrap ? "/wrap" : "") + "/" + std::to_string(format.rotation) + " format " +
+         Utf8FromUtf16(format.number_format);
+}
+
+}  // namespace
+
+std::string FormatDifference(const WorkbookData& read, const WorkbookData& written) {
+  for (std::size_t i = 0; i < std::min(read.sheets.size(), written.sheets.size()); ++i) {
+    const SheetFormats& a = read.sheets[i].formats;
+    const SheetFormats& e = written.sheets[i].formats;
+    for (std::size_t row = 0; row < std::max(a.RowsInUse(), e.RowsInUse()); ++row) {
+      for (int column = 0; column < 256; ++column) {
+        CellRef at{static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)};
+        if (a.At(at) == e.At(at)) continue;
+        return "sheet " + std::to_string(i + 1) + " row " + std::to_string(row) + " column " + std::to_string(column) +
+               ": read " + Describe(a.At(at)) + ", written " + Describe(e.At(at));
+      }
+    }
+  }
+  return "";
+}
+
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
   std::istringstream a(actual), e(expected);
   std::string line_a, line_e;

@@ -67,6 +67,10 @@ std::string HexOf(std::span<const std::uint8_t> bytes);
 // them.
 std::string CellDifference(const WorkbookData& read, const WorkbookData& written);
 
+// The first cell whose format differs between two workbooks of the same sheets, or "" when
+// none does.
+std::string FormatDifference(const WorkbookData& read, const WorkbookData& written);
+
 // The first line where two dumps differ, or "" when they are equal.
 std::string FirstDifference(const std::string& actual, const std::string& expected);
 
