@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "package_colors.h"
 #include "package_failure.h"
+#include "styles_part.h"
+#include "xls/numbered_formats.h"
 #include "xls/sheet_names.h"
 #include "xls/utf8_text.h"
 #include "xml_part.h"
@@ -187,7 +190,8 @@ std::pair<std::uint32_t, std::uint32_t> ParseCellName(std::string_view name) {
 
 class SheetHandler final : public XmlHandler {
  public:
-  SheetHandler(xls::SheetData& sheet, const std::vector<std::u16string>& strings) : sheet_(sheet), strings_(strings) {}
+  SheetHandler(xls::SheetData& sheet, const std::vector<std::u16string>& strings, const std::vector<xls::CellFormat>& formats)
+      : sheet_(sheet), strings_(strings), formats_(formats, sheet.formats) {}
 
   void Start(std::string_view name, const char** attributes) override {
     if (name == "row") {
@@ -198,6 +202,8 @@ class SheetHandler final : public XmlHandler {
       if (const char* r = Attribute(attributes, "r")) std::tie(row_, column_) = ParseCellName(r);
       const char* type = Attribute(attributes, "t");
       type_ = type ? type : "n";
+      const char* style = Attribute(attributes, "s");
+      xf_ = style ? ParseNumber<std::size_t>(style, "cell format number") : 0;
       value_.clear();
       in_cell_ = true;
     } else if (name == "v") {
@@ -258,16 +264,21 @@ class SheetHandler final : public XmlHandler {
 
   void PutCell() {
     std::optional<xls::CellValue> value = CellValueOf();
-    if (!value) return;
+    if (!value && xf_ == 0) return;
     if (row_ >= kSheetRows || column_ >= kSheetColumns) {
       throw PackageFailure{xls::OpenError::kTooBig, "sheet '" + xls::Utf8FromUtf16(sheet_.name) +
                                                         "' has cells beyond the 65,536 rows and 256 columns of an Excel 97 sheet"};
     }
-    if (const auto* text = std::get_if<std::u16string>(&*value); text && text->size() > xls::kMaxTextUnits) {
+    if (const auto* text = value ? std::get_if<std::u16string>(&*value) : nullptr; text && text->size() > xls::kMaxTextUnits) {
       Fail("a cell holds a text of more than 32767 characters");
     }
     xls::CellRef at{static_cast<std::uint16_t>(row_), static_cast<std::uint8_t>(column_)};
-    sheet_.cells.insert_or_assign(sheet_.cells.end(), at, std::move(*value));
+    if (!formats_.Assign(at, xf_)) {
+      throw PackageFailure{xls::OpenError::kTooBig, "sheet '" + xls::Utf8FromUtf16(sheet_.name) + "' has more than " +
+                                                        std::to_string(xls::SheetFormats::kMaxFormats) +
+                                                        " distinct cell formats"};
+    }
+    if (value) sheet_.cells.insert_or_assign(sheet_.cells.end(), at, std::move(*value));
   }
 
   // The cell's value by its type: number (the default), shared string, formula text, inline
@@ -289,6 +300,8 @@ class SheetHandler final : public XmlHandler {
 
   xls::SheetData& sheet_;
   const std::vector<std::u16string>& strings_;
+  xls::NumberedFormats formats_;
+  std::size_t xf_ = 0;
   std::uint32_t row_ = ~std::uint32_t{0};  // the row before the first
   std::uint32_t column_ = 0;
   std::string type_;
@@ -309,6 +322,14 @@ void ReadPackage(const ZipPackage& package, xls::WorkbookData& workbook) {
   if (const Relationship* table = FindOfType(relationships, "/sharedStrings")) {
     ParsePart(package, ResolveTarget(FolderOf(workbook_part), table->target), strings);
   }
+  PackageColors colors;
+  if (const Relationship* theme = FindOfType(relationships, "/theme")) {
+    colors.ReadTheme(package, ResolveTarget(FolderOf(workbook_part), theme->target));
+  }
+  std::vector<xls::CellFormat> formats(1);
+  if (const Relationship* styles = FindOfType(relationships, "/styles")) {
+    formats = ReadCellFormats(package, ResolveTarget(FolderOf(workbook_part), styles->target), colors);
+  }
   for (const SheetEntry& entry : sheets.sheets) {
     const Relationship* part = nullptr;
     for (const Relationship& relationship : relationships) {
@@ -318,7 +339,7 @@ void ReadPackage(const ZipPackage& package, xls::WorkbookData& workbook) {
     if (!part->type.ends_with("/worksheet")) continue;  // chart sheets, dialog sheets, macro sheets
     xls::SheetData& sheet = workbook.sheets.emplace_back();
     sheet.name = entry.name;
-    SheetHandler cells(sheet, strings.strings);
+    SheetHandler cells(sheet, strings.strings, formats);
     std::string name = ResolveTarget(FolderOf(workbook_part), part->target);
     if (!ParsePart(package, name, cells)) ThrowDamaged("the sheet part " + name + " is missing");
   }

@@ -11,6 +11,7 @@
 #include "read_failure.h"
 #include "record_cursor.h"
 #include "record_types.h"
+#include "xls/numbered_formats.h"
 #include "xls/sheet_names.h"
 #include "xls/utf8_text.h"
 
@@ -130,7 +131,7 @@ double RkValue(std::uint32_t rk) {
 class SheetReader {
  public:
   SheetReader(const Globals& globals, SheetData& sheet)
-      : strings_(globals.strings), formats_(globals.formats), sheet_(sheet), sheet_format_of_xf_(formats_.size(), kNotSeen) {}
+      : strings_(globals.strings), sheet_(sheet), formats_(globals.formats, sheet.formats) {}
 
   void Read(RecordCursor& records) {
     if (ReadBof(records) != kWorksheetSubstream) Fail("its substream is not a worksheet's");
@@ -160,21 +161,13 @@ class SheetReader {
     return at;
   }
 
-  // The sheet keeps a table of its own formats; each XF enters it once, on first sight. A cell
-  // naming an XF the file lacks keeps the default format, so that files of writers that list no
-  // XF at all still open.
+  // A cell naming an XF the file lacks keeps the default format, so that files of writers that
+  // list no XF at all still open.
   void Format(CellRef at, std::uint16_t xf) {
-    if (xf >= formats_.size()) return;
-    std::uint16_t& index = sheet_format_of_xf_[xf];
-    if (index == kNotSeen) {
-      std::optional<std::uint16_t> interned = sheet_.formats.Intern(formats_[xf]);
-      if (!interned) {
-        throw ReadFailure{OpenError::kTooBig, "sheet '" + Utf8FromUtf16(sheet_.name) + "' has more than " +
-                                                  std::to_string(SheetFormats::kMaxFormats) + " distinct cell formats"};
-      }
-      index = *interned;
+    if (!formats_.Assign(at, xf)) {
+      throw ReadFailure{OpenError::kTooBig, "sheet '" + Utf8FromUtf16(sheet_.name) + "' has more than " +
+                                                std::to_string(SheetFormats::kMaxFormats) + " distinct cell formats"};
     }
-    if (index != 0) sheet_.formats.Assign(at, index);
   }
 
   void Put(CellRef at, CellValue value) {
@@ -295,12 +288,9 @@ class SheetReader {
     }
   }
 
-  static constexpr std::uint16_t kNotSeen = 0xFFFF;
-
   const std::vector<std::u16string>& strings_;
-  const std::vector<CellFormat>& formats_;
   SheetData& sheet_;
-  std::vector<std::uint16_t> sheet_format_of_xf_;  // kNotSeen until the XF's first cell
+  NumberedFormats formats_;
   std::optional<CellRef> string_result_;  // the formula whose text comes in the next STRING
 };
 

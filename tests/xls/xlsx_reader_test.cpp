@@ -63,8 +63,8 @@ std::vector<std::uint8_t> PackageOf(const std::string& rows, const std::string& 
   return ZipOf(parts);
 }
 
-TEST(XlsxReader, ReadsWhatTheWriterWroteCellForCell) {
-  for (WorkbookData written : {MixedWorkbook(), FullHeightWorkbook()}) {
+TEST(XlsxReader, ReadsWhatTheWriterWroteCellForCellAndFormatForFormat) {
+  for (WorkbookData written : {MixedWorkbook(), FullHeightWorkbook(), EveryFormatWorkbook()}) {
     ScratchFolder folder;
     // An empty text is written as an empty cell, as the application keeps it.
     // An error value is written as a formula of the error alone with its text as the result,
@@ -88,6 +88,7 @@ TEST(XlsxReader, ReadsWhatTheWriterWroteCellForCell) {
     OpenResult result = openxml::ReadXlsxWorkbook(file, read);
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(CellDifference(read, written), "");
+    EXPECT_EQ(FormatDifference(read, written), "");
   }
 }
 
@@ -153,6 +154,85 @@ const PartsCase kPartsCases[] = {
 INSTANTIATE_TEST_SUITE_P(OtherWriters, XlsxParts, ::testing::ValuesIn(kPartsCases),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// --- Formats as other writers give them.
+
+// The package of PackageOf with the styles part `styles` (the inside of <styleSheet>) and a theme
+// whose colours 0 (lt1) and 4 (accent1) are white and 0x4F81BD.
+std::vector<std::uint8_t> StyledPackageOf(const std::string& rows, const std::string& styles) {
+  return PackageOf(rows, "", [&](auto& parts) {
+    parts["xl/_rels/workbook.xml.rels"] =
+        Relationships(Relationship("rId1", "worksheet", "worksheets/sheet1.xml") + Relationship("rId2", "styles", "styles.xml") +
+                      Relationship("rId3", "theme", "theme/theme1.xml"));
+    parts["xl/styles.xml"] = std::string("<styleSheet xmlns=\"") + kMain + "\">" + styles + "</styleSheet>";
+    parts["xl/theme/theme1.xml"] =
+        "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:clrScheme name=\"x\">"
+        "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1>"
+        "<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+        "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
+  });
+}
+
+// Cell format 0 is Calibri (the default whatever it says); 1: a font in theme colour 4, bold,
+// italic, double underline, the built-in date 14; 2: theme colour 0 darkened by half, a solid
+// fill in palette colour 10 that <indexedColors> makes 0x123456, number format 164; 3: a
+// pattern in two colours, borders, centred, wrapped, turned 120 degrees; the font, fill and
+// border lists of <dxfs> and the style formats of <cellStyleXfs> are no cell formats.
+const char* kOtherWritersStyles =
+    "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000&quot;kg&quot;\"/></numFmts>"
+    "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+    "<font><b/><i/><u val=\"double\"/><sz val=\"12.5\"/><color theme=\"4\"/><name val=\"Cambria\"/></font>"
+    "<font><b val=\"0\"/><sz val=\"10\"/><color theme=\"0\" tint=\"-0.5\"/><name val=\"Arial\"/></font></fonts>"
+    "<fills><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+    "<fill><patternFill patternType=\"solid\"><fgColor indexed=\"10\"/><bgColor indexed=\"64\"/></patternFill></fill>"
+    "<fill><patternFill patternType=\"darkTrellis\"><fgColor rgb=\"FFFF0000\"/><bgColor rgb=\"FF00FF00\"/></patternFill></fill></fills>"
+    "<borders><border><left/><right/><top/><bottom/></border>"
+    "<border><left style=\"thin\"><color auto=\"1\"/></left><right style=\"mediumDashDot\"><color rgb=\"FF0000FF\"/></right>"
+    "<top/><bottom style=\"double\"/><diagonal style=\"thick\"/></border></borders>"
+    "<cellStyleXfs><xf numFmtId=\"2\" fontId=\"1\"/></cellStyleXfs>"
+    "<cellXfs><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+    "<xf numFmtId=\"14\" fontId=\"1\" fillId=\"0\" borderId=\"0\" applyFont=\"1\"/>"
+    "<xf numFmtId=\"164\" fontId=\"2\" fillId=\"2\" borderId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"3\" borderId=\"1\"><alignment horizontal=\"center\" wrapText=\"1\" textRotation=\"120\"/></xf>"
+    "</cellXfs>"
+    "<dxfs><dxf><font><b/></font><fill><patternFill patternType=\"solid\"/></fill><border><left style=\"thick\"/></border></dxf></dxfs>"
+    "<colors><indexedColors><rgbColor rgb=\"FF000000\"/><rgbColor rgb=\"FFFFFFFF\"/><rgbColor rgb=\"FFFF0000\"/>"
+    "<rgbColor rgb=\"FF00FF00\"/><rgbColor rgb=\"FF0000FF\"/><rgbColor rgb=\"FFFFFF00\"/><rgbColor rgb=\"FFFF00FF\"/>"
+    "<rgbColor rgb=\"FF00FFFF\"/><rgbColor rgb=\"FF000000\"/><rgbColor rgb=\"FFFFFFFF\"/><rgbColor rgb=\"FF123456\"/>"
+    "</indexedColors><mruColors><rgbColor rgb=\"FF654321\"/></mruColors></colors>";
+
+TEST(XlsxReader, ReadsFormatsAsOtherWritersGiveThem) {
+  WorkbookData read;
+  OpenResult result = openxml::ReadXlsxWorkbook(
+      StyledPackageOf("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"2\"/><c r=\"C1\" s=\"3\" t=\"b\"><v>1</v></c>"
+                      "<c r=\"D1\" s=\"0\"><v>4</v></c><c r=\"E1\" s=\"9\"><v>5</v></c></row>",
+                      kOtherWritersStyles),
+      read);
+  ASSERT_TRUE(result.ok()) << result.message;
+  WorkbookData expected{{SheetData{u"S", {}}}, {}};
+  SheetFormats& formats = expected.sheets[0].formats;
+  CellFormat dated;
+  dated.font = {u"Cambria", 250, true, true, Underline::kDouble, 0xBD814F};
+  dated.number_format = u"m/d/yyyy";
+  CellFormat filled;
+  filled.font = {u"Arial", 200, false, false, Underline::kNone, 0x808080};
+  filled.fill = {FillPattern::kSolid, 0x563412};
+  filled.number_format = u"0.000\"kg\"";
+  CellFormat patterned;
+  patterned.font = {u"Calibri", 220};
+  patterned.fill = {FillPattern::kThickDiagonalCrosshatch, 0x00FF00, 0x0000FF};
+  patterned.left = {BorderLine::kThin, kAutomaticColor};
+  patterned.right = {BorderLine::kMediumDashDot, 0xFF0000};
+  patterned.bottom = {BorderLine::kDouble, kAutomaticColor};
+  patterned.horizontal = HorizontalAlignment::kCenter;
+  patterned.wrap = true;
+  patterned.rotation = 120;
+  formats.Assign({0, 0}, formats.Intern(dated).value());
+  formats.Assign({0, 1}, formats.Intern(filled).value());
+  formats.Assign({0, 2}, formats.Intern(patterned).value());
+  EXPECT_EQ(FormatDifference(read, expected), "");
+  EXPECT_EQ(read.sheets[0].cells.size(), 4u) << "the formatted cell without a value is no cell";
+}
+
 struct DamageCase {
   const char* name;
   std::vector<std::uint8_t> (*make)();
@@ -190,6 +270,20 @@ const DamageCase kDamageCases[] = {
     {"NotACellName", [] { return PackageOf("<row><c r=\"1A\"><v>1</v></c></row>"); }, OpenError::kDamaged, "no cell name"},
     {"SheetPartMissing", [] { return PackageOf("", "", [](auto& parts) { parts.erase("xl/worksheets/sheet1.xml"); }); },
      OpenError::kDamaged, "is missing"},
+    {"UnknownFillPattern",
+     [] { return StyledPackageOf("", "<fills><fill><patternFill patternType=\"stripes\"/></fill></fills>"); },
+     OpenError::kDamaged, "unknown fill pattern \"stripes\""},
+    {"UnknownBorderLine",
+     [] { return StyledPackageOf("", "<borders><border><left style=\"wavy\"/></border></borders>"); },
+     OpenError::kDamaged, "unknown border line"},
+    {"UnknownAlignment",
+     [] { return StyledPackageOf("", "<cellXfs><xf/><xf><alignment vertical=\"middle\"/></xf></cellXfs>"); },
+     OpenError::kDamaged, "unknown vertical alignment \"middle\""},
+    {"UnknownRotation",
+     [] { return StyledPackageOf("", "<cellXfs><xf/><xf><alignment textRotation=\"200\"/></xf></cellXfs>"); },
+     OpenError::kDamaged, "unknown text rotation 200"},
+    {"StylesNotWellFormed", [] { return StyledPackageOf("", "<fonts><font></fonts>"); }, OpenError::kDamaged,
+     "styles.xml is not well-formed"},
     {"SheetNamesTwice",
      [] {
        return PackageOf("", "", [](auto& parts) {
