@@ -42,10 +42,18 @@ std::optional<Corner> ParseCorner(std::u16string_view text) {
   return corner;
 }
 
-std::u16string RowName(int32_t row) {
-  std::u16string name;
-  for (char digit : std::to_string(row)) name.push_back(static_cast<char16_t>(digit));
-  return name;
+std::u16string NumberText(int32_t number) {
+  std::u16string text;
+  for (char digit : std::to_string(number)) text.push_back(static_cast<char16_t>(digit));
+  return text;
+}
+
+// "R7", "R", "R[-2]": the letter, then the number or the offset from `base`.
+std::u16string R1C1Part(char16_t letter, int32_t number, bool absolute, int32_t base) {
+  std::u16string part(1, letter);
+  if (absolute) return part.append(NumberText(number));
+  if (number != base) part.append(u"[").append(NumberText(number - base)).append(u"]");
+  return part;
 }
 
 std::u16string AddressWith(const CellArea& area, std::u16string_view rowDollar, std::u16string_view columnDollar) {
@@ -54,8 +62,8 @@ std::u16string AddressWith(const CellArea& area, std::u16string_view rowDollar, 
   bool wholeRows = area.firstColumn == 1 && area.columns == kSheetColumns;
   if (wholeColumns && !wholeRows)
     return d + ColumnName(area.firstColumn) + u":" + d + ColumnName(area.LastColumn());
-  if (wholeRows && !wholeColumns) return r + RowName(area.firstRow) + u":" + r + RowName(area.LastRow());
-  auto cell = [&](int32_t row, int32_t column) { return d + ColumnName(column) + r + RowName(row); };
+  if (wholeRows && !wholeColumns) return r + NumberText(area.firstRow) + u":" + r + NumberText(area.LastRow());
+  auto cell = [&](int32_t row, int32_t column) { return d + ColumnName(column) + r + NumberText(row); };
   std::u16string first = cell(area.firstRow, area.firstColumn);
   if (area.IsOneCell()) return first;
   return first + u":" + cell(area.LastRow(), area.LastColumn());
@@ -113,6 +121,17 @@ std::optional<CellArea> ParseAddress(std::u16string_view address) {
     return std::nullopt;
   }
   return CellArea::Spanning(a, b);
+}
+
+std::u16string R1C1Address(const CellArea& area, bool rowAbsolute, bool columnAbsolute, const CellArea& base) {
+  auto row = [&](int32_t number) { return R1C1Part(u'R', number, rowAbsolute, base.firstRow); };
+  auto column = [&](int32_t number) { return R1C1Part(u'C', number, columnAbsolute, base.firstColumn); };
+  bool wholeColumns = area.firstRow == 1 && area.rows == kSheetRows;
+  bool wholeRows = area.firstColumn == 1 && area.columns == kSheetColumns;
+  auto span = [](std::u16string first, std::u16string last) { return first == last ? first : first + u":" + last; };
+  if (wholeColumns && !wholeRows) return span(column(area.firstColumn), column(area.LastColumn()));
+  if (wholeRows && !wholeColumns) return span(row(area.firstRow), row(area.LastRow()));
+  return span(row(area.firstRow) + column(area.firstColumn), row(area.LastRow()) + column(area.LastColumn()));
 }
 
 std::u16string Address(const CellArea& area, bool rowAbsolute, bool columnAbsolute) {

@@ -52,6 +52,9 @@ std::optional<CellArea> ParseAddress(std::u16string_view address);
 // "$B$7", "$A$1:$C$3", "$A:$C", "$2:$5", as Address gives them; the rows
 // or the columns without "$" when they are relative.
 std::u16string Address(const CellArea& area, bool rowAbsolute, bool columnAbsolute);
+// In R1C1 style: "R7C2", "R1C1:R3C3", "C1:C3", "R2:R5"; a relative row or
+// column counts from the cell `base` ("R[-1]C", offset 0 shown bare).
+std::u16string R1C1Address(const CellArea& area, bool rowAbsolute, bool columnAbsolute, const CellArea& base);
 // The same without "$": "B7", "A1:C3".
 std::u16string RelativeAddress(const CellArea& area);
 

@@ -69,7 +69,7 @@ HRESULT CellValueOf(const VARIANT& given, xls::CellValue& value, std::u16string&
   const auto* text = std::get_if<std::u16string>(&value);
   if (text != nullptr && text->size() > xls::kMaxTextUnits) {
     problem = u"A cell holds at most 32,767 characters of text.";
-    return DISP_E_OVERFLOW;
+    return kApplicationError;
   }
   return S_OK;
 }

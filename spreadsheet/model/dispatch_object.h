@@ -2,7 +2,9 @@
 // object names its member table (`kMembers`), its type (`kTypeName`, what
 // its type information is called) and its trace name (`TraceName()`); names,
 // calls and type information come from the table, and a member's handler
-// runs once the call has passed the contract checks.
+// runs once the call has passed the contract checks. An object of a workbook
+// names it (`OwningWorkbook()`, null once closed), and every call that
+// changes it clears the workbook's Saved.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "document_changes.h"
 #include "invoke_contract.h"
 #include "member_table.h"
 #include "platform/com_ptr.h"
@@ -95,7 +98,7 @@ class DispatchObject : public IDispatch {
     }
     return InvokeChecked({member, &riid, locale, kind, params, result, exception, argumentError},
                          MemberShapes::Of(Object::kMembers),
-                         [self](std::size_t row, MemberCall& call) { return (self->*(Object::kMembers[row].handler))(call); },
+                         [self](std::size_t row, MemberCall& call) { return Serve(*self, row, call); },
                          trace, name);
   }
 
@@ -119,6 +122,16 @@ class DispatchObject : public IDispatch {
   static bool IsOwnIid(REFIID riid) {
     if constexpr (requires { Object::kOwnIid; }) return riid == Object::kOwnIid;
     return false;
+  }
+
+  static HRESULT Serve(Object& self, std::size_t row, MemberCall& call) {
+    const Member<Object>& member = Object::kMembers[row];
+    HRESULT hr = (self.*(member.handler))(call);
+    if constexpr (requires { self.OwningWorkbook(); }) {
+      if (SUCCEEDED(hr) && ChangesDocument(member.shape))
+        if (auto workbook = self.OwningWorkbook()) workbook->SetSaved(false);
+    }
+    return hr;
   }
 
   std::shared_ptr<ApplicationContext> application_;

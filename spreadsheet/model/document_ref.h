@@ -34,5 +34,7 @@ class DocumentRef {
 
 // What a call on a closed document raises.
 inline constexpr std::u16string_view kClosedDocument = u"The workbook has been closed.";
+// What a call on a sheet raises once it is deleted or its workbook closed.
+inline constexpr std::u16string_view kGoneSheet = u"The sheet has been deleted, or its workbook closed.";
 
 }  // namespace model

@@ -5,8 +5,6 @@
 namespace model {
 namespace {
 
-constexpr int kSheetsInNewWorkbook = 3;
-
 std::u16string Numbered(std::u16string_view stem, int number) {
   std::u16string name(stem);
   for (char digit : std::to_string(number)) name.push_back(static_cast<char16_t>(digit));
@@ -49,11 +47,32 @@ std::shared_ptr<Sheet> Workbook::NewSheet() {
   return sheet;
 }
 
-std::shared_ptr<Sheet> Workbook::AddSheet() {
-  // Inserted at the active place, the new sheet is active and the old one follows it.
+// Inserted at the active place, the new sheet is active and the old one follows it.
+std::shared_ptr<Sheet> Workbook::AddSheet() { return AddSheetAt(active_); }
+
+std::shared_ptr<Sheet> Workbook::AddSheetAt(std::size_t position) {
   auto sheet = NewSheet();
-  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(active_), sheet);
+  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(position), sheet);
+  active_ = position;
   return sheet;
+}
+
+std::size_t Workbook::PositionOf(const Sheet& sheet) const {
+  auto found = std::ranges::find_if(sheets_, [&](const auto& open) { return open.get() == &sheet; });
+  return static_cast<std::size_t>(found - sheets_.begin());
+}
+
+bool Workbook::DeleteSheet(const Sheet& sheet) {
+  std::size_t position = PositionOf(sheet);
+  if (position == sheets_.size() || sheets_.size() == 1) return false;
+  sheets_.erase(sheets_.begin() + static_cast<std::ptrdiff_t>(position));
+  if (active_ > position || active_ == sheets_.size()) --active_;
+  return true;
+}
+
+void Workbook::Activate(const Sheet& sheet) {
+  std::size_t position = PositionOf(sheet);
+  if (position < sheets_.size()) active_ = position;
 }
 
 bool Workbook::RenameSheet(Sheet& sheet, std::u16string name) {
@@ -79,8 +98,8 @@ xls::WorkbookView Workbook::Contents() const {
   return contents;
 }
 
-std::shared_ptr<Workbook> Documents::AddWorkbook(std::uint64_t owner) {
-  auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), kSheetsInNewWorkbook);
+std::shared_ptr<Workbook> Documents::AddWorkbook(std::uint64_t owner, int sheetCount) {
+  auto workbook = Workbook::Create(Numbered(u"Book", ++booksMade_), sheetCount);
   Add(workbook, owner);
   return workbook;
 }

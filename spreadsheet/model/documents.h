@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_area.h"
 #include "file_formats.h"
 #include "formula/calculation.h"
 #include "formula/sheet_lookup.h"
@@ -25,6 +26,9 @@ class Workbook;
 struct Sheet {
   xls::SheetData data;
   std::weak_ptr<Workbook> workbook;
+  // What is selected and which of its cells is active: A1 on a new sheet.
+  CellArea selection = CellArea::OneCell(1, 1);
+  CellArea activeCell = CellArea::OneCell(1, 1);
 };
 
 class Workbook : public std::enable_shared_from_this<Workbook>, public formula::SheetLookup {
@@ -51,9 +55,13 @@ class Workbook : public std::enable_shared_from_this<Workbook>, public formula::
     file_ = std::move(file);
     kind_ = kind;
     readOnly_ = false;
+    saved_ = true;
   }
   // Opened with ReadOnly: its own file may not be written.
   bool ReadOnly() const { return readOnly_; }
+  // Whether nothing changed since it was made, opened or saved.
+  bool Saved() const { return saved_; }
+  void SetSaved(bool saved) { saved_ = saved; }
 
   // What its window's title bar shows: the workbook's name until a caption is put.
   const std::u16string& WindowCaption() const { return caption_.empty() ? name_ : caption_; }
@@ -64,6 +72,14 @@ class Workbook : public std::enable_shared_from_this<Workbook>, public formula::
   // "Sheet1", "Sheet2", … in the order they are made, never reusing a number;
   // the new sheet goes before the active one and becomes active.
   std::shared_ptr<Sheet> AddSheet();
+  // The same, at `position` (0 to the count of sheets).
+  std::shared_ptr<Sheet> AddSheetAt(std::size_t position);
+  // Takes the sheet out; false, and nothing changed, for the last one. The
+  // sheet after it (or, for the last, before it) becomes active if it was.
+  bool DeleteSheet(const Sheet& sheet);
+  void Activate(const Sheet& sheet);
+  // The sheet's place from 0; the count of sheets for one not in the workbook.
+  std::size_t PositionOf(const Sheet& sheet) const;
   // Gives `sheet` a name of 1 to 31 units, none of : \ / ? * [ ], that no
   // other sheet of the workbook has (ignoring ASCII case); false, and the
   // name unchanged, otherwise.
@@ -89,6 +105,7 @@ class Workbook : public std::enable_shared_from_this<Workbook>, public formula::
   std::vector<std::shared_ptr<Sheet>> sheets_;
   std::size_t active_ = 0;
   int sheetsMade_ = 0;
+  bool saved_ = true;
   std::chrono::system_clock::time_point created_ = std::chrono::system_clock::now();
   formula::Calculation calculation_{*this};
 };
@@ -98,9 +115,9 @@ class Workbook : public std::enable_shared_from_this<Workbook>, public formula::
 // window and closing a window closes its workbook.
 class Documents {
  public:
-  // "Book1", "Book2", … never reusing a number; three sheets; becomes active.
-  // It belongs to the client `owner`.
-  std::shared_ptr<Workbook> AddWorkbook(std::uint64_t owner);
+  // "Book1", "Book2", … never reusing a number, with `sheetCount` sheets;
+  // becomes active. It belongs to the client `owner`.
+  std::shared_ptr<Workbook> AddWorkbook(std::uint64_t owner, int sheetCount);
   // Adds a workbook (one opened from a file), belonging to `owner`; it becomes active.
   void Add(const std::shared_ptr<Workbook>& workbook, std::uint64_t owner);
   // Makes an open workbook the active one.
@@ -114,8 +131,6 @@ class Documents {
   const std::vector<std::shared_ptr<Workbook>>& Workbooks() const { return workbooks_; }
   // Null when no workbook is open.
   std::shared_ptr<Workbook> Active() const;
-
-  bool visible = false;
 
  private:
   std::vector<std::shared_ptr<Workbook>> workbooks_;  // in the order they were opened

@@ -6,7 +6,9 @@
 #include "argument_values.h"
 #include "cell_block.h"
 #include "cell_contents.h"
+#include "cell_regions.h"
 #include "enumerator_object.h"
+#include "object_arguments.h"
 #include "range_format_properties.h"
 
 namespace model {
@@ -25,6 +27,25 @@ constexpr Parameter kAddressParameters[] = {Optional("RowAbsolute"), Optional("C
                                             Optional("ReferenceStyle"), Optional("External"),
                                             Optional("RelativeTo")};
 constexpr Parameter kMergeParameters[] = {Optional("Across")};
+constexpr Parameter kEndParameters[] = {Required("Direction")};
+// Address's ReferenceStyle: xlA1 and xlR1C1.
+constexpr int32_t kA1 = 1;
+constexpr int32_t kR1C1 = -4150;
+
+// "[Book1]Sheet1!", quoted where the names hold more than letters, digits,
+// "_" and "." ("'[My Book.xls]My Sheet'!"), a quote doubled inside.
+std::u16string ExternalPrefix(std::u16string_view workbook, std::u16string_view sheet) {
+  std::u16string names(u"[");
+  names.append(workbook).append(u"]").append(sheet);
+  auto plain = [](char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
+           unit == u'_' || unit == u'.' || unit == u'[' || unit == u']';
+  };
+  if (std::ranges::all_of(names, plain)) return names + u"!";
+  std::u16string quoted = u"'";
+  for (char16_t unit : names) quoted += unit == u'\'' ? std::u16string(u"''") : std::u16string(1, unit);
+  return quoted + u"'!";
+}
 
 constexpr Member<RangeObject> kTable[] = {
     {{"Item", dispid::kItem, kGet, kItemParameters, VT_DISPATCH}, &RangeObject::GetItem},
@@ -84,6 +105,10 @@ constexpr Member<RangeObject> kTable[] = {
     {{"FormulaR1C1", dispid::kFormulaR1C1, kPut, {}, VT_VARIANT}, &RangeObject::PutFormulaR1C1},
     {{"HasFormula", dispid::kHasFormula, kGet, {}, VT_VARIANT}, &RangeObject::GetHasFormula},
     {{"Calculate", dispid::kCalculate, kMethod, {}, VT_EMPTY}, &RangeObject::Calculate},
+    {{"End", dispid::kEnd, kGet, kEndParameters, VT_DISPATCH}, &RangeObject::GetEnd},
+    {{"CurrentRegion", dispid::kCurrentRegion, kGet, {}, VT_DISPATCH}, &RangeObject::GetCurrentRegion},
+    {{"Select", dispid::kSelect, kMethod, {}, VT_EMPTY}, &RangeObject::Select},
+    {{"Activate", dispid::kActivate, kMethod, {}, VT_EMPTY}, &RangeObject::Activate},
 };
 
 }  // namespace
@@ -138,7 +163,7 @@ HRESULT RangeObject::StoreValue(MemberCall& call, xls::CellRef cell, formula::Re
   if (HRESULT hr = call.ReadValueCell(value); FAILED(hr)) return hr;
   const auto* text = std::get_if<std::u16string>(&value);
   if (text != nullptr && text->size() > xls::kMaxTextUnits)
-    return call.Raise(u"A cell holds at most 32,767 characters of text.", DISP_E_OVERFLOW);
+    return call.Raise(u"A cell holds at most 32,767 characters of text.");
   CellContent content;
   std::u16string problem;
   if (HRESULT hr = ContentOf(value, style, cell.row, cell.column, content, problem); FAILED(hr))
@@ -383,16 +408,88 @@ HRESULT RangeObject::GetRange(MemberCall& call) {
   return ReturnRange(call, area);
 }
 
-// "$A$1:$C$3"; with RowAbsolute or ColumnAbsolute false, that part without "$".
+// "$A$1:$C$3"; with RowAbsolute or ColumnAbsolute false, that part without
+// "$"; in R1C1 style relative parts count from RelativeTo's first cell (the
+// active cell without it); External puts "[Book1]Sheet1!" before it.
 HRESULT RangeObject::GetAddress(MemberCall& call) {
-  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
-  bool rowAbsolute = true, columnAbsolute = true;
+  auto sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) return call.Raise(kClosedDocument);
+  bool rowAbsolute = true, columnAbsolute = true, external = false;
+  int32_t style = kA1;
   if (call.Given(0))
     if (HRESULT hr = call.ReadBoolean(0, rowAbsolute); FAILED(hr)) return hr;
   if (call.Given(1))
     if (HRESULT hr = call.ReadBoolean(1, columnAbsolute); FAILED(hr)) return hr;
-  if (HRESULT hr = call.RefuseGivenFrom(2); FAILED(hr)) return hr;
-  return call.ReturnText(Address(area_, rowAbsolute, columnAbsolute));
+  if (call.Given(2)) {
+    if (HRESULT hr = call.ReadInteger(2, style); FAILED(hr)) return hr;
+    if (style != kA1 && style != kR1C1) {
+      call.Raise(u"ReferenceStyle is xlA1 (1) or xlR1C1 (-4150).");
+      return call.BlameArgument(2, DISP_E_EXCEPTION);
+    }
+  }
+  if (call.Given(3))
+    if (HRESULT hr = call.ReadBoolean(3, external); FAILED(hr)) return hr;
+  CellArea base = sheet->activeCell;
+  if (call.Given(4)) {
+    ComPtr<RangeObject> relativeTo = ObjectArgument<RangeObject>(call.Argument(4));
+    if (!relativeTo) {
+      call.Raise(u"RelativeTo takes a Range of this application.");
+      return call.BlameArgument(4, DISP_E_EXCEPTION);
+    }
+    base = relativeTo->Area();
+  }
+  std::u16string address = style == kA1 ? Address(area_, rowAbsolute, columnAbsolute)
+                                        : R1C1Address(area_, rowAbsolute, columnAbsolute, base);
+  if (external) address = ExternalPrefix(workbook->Name(), sheet->data.name) + address;
+  return call.ReturnText(address);
+}
+
+// Selecting cells of a sheet that is not active fails, as in the application.
+HRESULT RangeObject::OnActiveSheet(MemberCall& call, std::u16string_view member, std::shared_ptr<Sheet>& sheet) {
+  sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  auto active = Application().documents.Active();
+  if (!active || active->ActiveSheet() != sheet)
+    return call.Raise(std::u16string(member) + u" method of Range class failed");
+  return S_OK;
+}
+
+// The range becomes the selection and its first cell the active cell.
+HRESULT RangeObject::Select(MemberCall& call) {
+  std::shared_ptr<Sheet> sheet;
+  if (HRESULT hr = OnActiveSheet(call, u"Select", sheet); FAILED(hr)) return hr;
+  sheet->selection = area_;
+  sheet->activeCell = CellArea::OneCell(area_.firstRow, area_.firstColumn);
+  return S_OK;
+}
+
+// Within the selection only the active cell moves; elsewhere the range is selected.
+HRESULT RangeObject::Activate(MemberCall& call) {
+  std::shared_ptr<Sheet> sheet;
+  if (HRESULT hr = OnActiveSheet(call, u"Activate", sheet); FAILED(hr)) return hr;
+  if (CellArea::Spanning(sheet->selection, area_) != sheet->selection) sheet->selection = area_;
+  sheet->activeCell = CellArea::OneCell(area_.firstRow, area_.firstColumn);
+  return S_OK;
+}
+
+HRESULT RangeObject::GetEnd(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  int32_t value = 0;
+  if (HRESULT hr = call.ReadInteger(0, value); FAILED(hr)) return hr;
+  auto direction = DirectionOf(value);
+  if (!direction) {
+    call.Raise(u"Direction is xlUp (-4162), xlDown (-4121), xlToLeft (-4159) or xlToRight (-4161).");
+    return call.BlameArgument(0, DISP_E_EXCEPTION);
+  }
+  return ReturnRange(call, EndOf(sheet->data, area_, *direction));
+}
+
+HRESULT RangeObject::GetCurrentRegion(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return ReturnRange(call, CurrentRegionOf(sheet->data, area_));
 }
 
 HRESULT ReadRangeArguments(MemberCall& call, CellArea& area) {
@@ -400,8 +497,7 @@ HRESULT ReadRangeArguments(MemberCall& call, CellArea& area) {
     const VARIANT& given = call.Argument(k);
     const VARIANT& plain = given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal != nullptr ? *given.pvarVal : given;
     if (plain.vt == VT_DISPATCH && plain.pdispVal != nullptr) {
-      // A Range of this server.
-      ComPtr<RangeObject> range = ServerObjectOf<RangeObject>(plain.pdispVal);
+      ComPtr<RangeObject> range = ObjectArgument<RangeObject>(plain);
       if (!range) return call.Raise(u"Range takes cells of this application.", kApplicationError);
       part = range->Area();
       return S_OK;

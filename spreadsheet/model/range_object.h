@@ -67,6 +67,10 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT PutFormulaR1C1(MemberCall& call);
   HRESULT GetHasFormula(MemberCall& call);
   HRESULT Calculate(MemberCall& call);
+  HRESULT GetEnd(MemberCall& call);
+  HRESULT GetCurrentRegion(MemberCall& call);
+  HRESULT Select(MemberCall& call);
+  HRESULT Activate(MemberCall& call);
 
   // Formats (range_formatting.cpp).
   HRESULT GetFont(MemberCall& call);
@@ -91,6 +95,10 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT ClearFormats(MemberCall& call);
 
   const CellArea& Area() const { return area_; }
+  std::shared_ptr<Workbook> OwningWorkbook() const {
+    auto sheet = sheet_.Lock();
+    return sheet ? sheet->workbook.lock() : nullptr;
+  }
 
  private:
   // The cell that Item's row and column (the first two arguments) name,
@@ -106,6 +114,8 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT StoreValue(MemberCall& call, xls::CellRef cell, formula::ReferenceStyle style);
   HRESULT ReadFormula(MemberCall& call, formula::ReferenceStyle style);
 
+  // The range's sheet, when it is the active sheet; the application's error naming `member` otherwise.
+  HRESULT OnActiveSheet(MemberCall& call, std::u16string_view member, std::shared_ptr<Sheet>& sheet);
   // A new Range over `area` of this range's sheet.
   HRESULT ReturnRange(MemberCall& call, const CellArea& area, Along along = Along::kCells);
 

@@ -54,14 +54,16 @@ std::filesystem::path OwnFile(const Workbook& workbook, const ServerSettings& se
   return file;
 }
 
-// The format follows FileFormat where it is given, which must then fit the extension; otherwise
-// the extension, and for a name whose extension names no format, the workbook's own format. A
-// name without an extension gets the one of its format.
-HRESULT ChooseKind(MemberCall& call, const Workbook& workbook, std::filesystem::path& file, FileKind& kind) {
+// The format follows FileFormat (the call's argument 1, where `withFormat` says it has one)
+// where it is given, which must then fit the extension; otherwise the extension, and for a name
+// whose extension names no format, the workbook's own format. A name without an extension gets
+// the one of its format.
+HRESULT ChooseKind(MemberCall& call, bool withFormat, const Workbook& workbook, std::filesystem::path& file,
+                   FileKind& kind) {
   std::u16string extension = file.extension().u16string();
   std::optional<FileKind> named = KindOfExtension(extension);
   kind = named.value_or(workbook.Kind());
-  if (call.Given(1)) {
+  if (withFormat && call.Given(1)) {
     int32_t format = 0;
     if (HRESULT hr = call.ReadInteger(1, format); FAILED(hr)) return hr;
     std::optional<FileKind> asked = KindOfFileFormat(format);
@@ -126,7 +128,15 @@ HRESULT SaveWorkbookAs(MemberCall& call, const ServerSettings& settings, Workboo
     if (HRESULT hr = ReadFileName(call, 0, settings, u"SaveAs", file); FAILED(hr)) return hr;
   }
   FileKind kind;
-  if (HRESULT hr = ChooseKind(call, workbook, file, kind); FAILED(hr)) return hr;
+  if (HRESULT hr = ChooseKind(call, true, workbook, file, kind); FAILED(hr)) return hr;
+  return SaveTo(call, settings, workbook, file, kind);
+}
+
+HRESULT SaveWorkbookUnder(MemberCall& call, unsigned k, const ServerSettings& settings, Workbook& workbook) {
+  std::filesystem::path file;
+  if (HRESULT hr = ReadFileName(call, k, settings, u"Close", file); FAILED(hr)) return hr;
+  FileKind kind;
+  if (HRESULT hr = ChooseKind(call, false, workbook, file, kind); FAILED(hr)) return hr;
   return SaveTo(call, settings, workbook, file, kind);
 }
 

@@ -34,6 +34,9 @@ HRESULT RefuseReservedFolder(MemberCall& call, const ServerSettings& settings, c
 // The application, the user and the time into the contents' properties, as every file written
 // records them.
 void StampAsWrittenNow(xls::WorkbookView& contents);
+// The workbook saved under the name of the call's k-th argument, in the format its extension
+// names (Close's Filename).
+HRESULT SaveWorkbookUnder(MemberCall& call, unsigned k, const ServerSettings& settings, Workbook& workbook);
 
 // Save: the workbook written to its own file in its own format; one never saved goes to the
 // working folder under its name, as an Excel 97 file.

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "application_state.h"
 #include "conversation_trace.h"
 #include "documents.h"
 #include "model/server_lifetime.h"
 #include "model/server_settings.h"
+#include "platform.h"
 
 namespace model {
 
@@ -21,6 +23,10 @@ struct ApplicationContext {
   std::shared_ptr<ServerContext> server;
   Documents documents;
   bool automaticCalculation = true;  // Application.Calculation
+  ApplicationState state;
+  // The Application object while a client holds it, so that every
+  // Application and Parent that leads there gives that same object.
+  IDispatch* object = nullptr;
 };
 
 }  // namespace model

@@ -17,6 +17,7 @@ class ApplicationClassFactory final : public platform::OneInterfaceObject<IClass
     try {
       auto application = std::make_shared<ApplicationContext>();
       application->server = server_;
+      application->state.defaultFilePath = server_->settings.workingFolder;
       ComPtr<IDispatch> created = MakeObject<ApplicationObject>(application);
       if (server_->settings.applicationCreated) server_->settings.applicationCreated(created.Get());
       return created->QueryInterface(riid, object);

@@ -1,6 +1,7 @@
 #include "window_object.h"
 
 #include "cell_area.h"
+#include "closing.h"
 #include "workbook_object.h"
 
 namespace model {
@@ -27,7 +28,7 @@ constexpr Member<WindowObject> kTable[] = {
 
 const std::span<const Member<WindowObject>> WindowObject::kMembers = kTable;
 
-HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application().documents, workbook_); }
+HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application(), workbook_); }
 
 template <class Use>
 HRESULT WindowObject::WithSheetWindow(MemberCall& call, Use use) {

@@ -15,6 +15,7 @@ class WindowObject final : public DispatchObject<WindowObject> {
   static const std::span<const Member<WindowObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Window";
   std::u16string TraceName() const { return u"Window " + workbook_.Name(); }
+  std::shared_ptr<Workbook> OwningWorkbook() const { return workbook_.Lock(); }
 
   HRESULT Close(MemberCall& call);
   HRESULT GetCaption(MemberCall& call);

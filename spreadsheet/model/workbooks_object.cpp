@@ -1,5 +1,7 @@
 #include "workbooks_object.h"
 
+#include "argument_values.h"
+#include "closing.h"
 #include "enumerator_object.h"
 #include "opening.h"
 #include "workbook_object.h"
@@ -9,6 +11,8 @@ namespace model {
 namespace {
 
 constexpr Parameter kAddParameters[] = {Optional("Template")};
+// The template of a workbook with one worksheet.
+constexpr int32_t kWorksheetTemplate = -4167;  // xlWBATWorksheet
 constexpr Parameter kItemParameters[] = {Required("Index")};
 
 constexpr Member<WorkbooksObject> kTable[] = {
@@ -18,15 +22,27 @@ constexpr Member<WorkbooksObject> kTable[] = {
     {{"Open", dispid::kOpen, kMethod, kOpenParameters, VT_DISPATCH}, &WorkbooksObject::Open},
     {{"_Default", kDefaultMember, kGet, kItemParameters, VT_DISPATCH}, &WorkbooksObject::GetItem},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &WorkbooksObject::NewEnum},
+    {{"Close", dispid::kClose, kMethod, {}, VT_EMPTY}, &WorkbooksObject::Close},
 };
 
 }  // namespace
 
 const std::span<const Member<WorkbooksObject>> WorkbooksObject::kMembers = kTable;
 
+// A new workbook has SheetsInNewWorkbook sheets; of the templates only the
+// one-worksheet workbook is made, since the server reads no template files.
 HRESULT WorkbooksObject::Add(MemberCall& call) {
-  if (HRESULT hr = call.RefuseGivenFrom(0); FAILED(hr)) return hr;
-  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), Application().documents.AddWorkbook(CurrentClient())));
+  int32_t sheets = Application().state.sheetsInNewWorkbook;
+  if (call.Given(0)) {
+    int32_t kind = 0;
+    if (IsText(call.Argument(0)) || FAILED(ReadInteger(call.Argument(0), kind)) || kind != kWorksheetTemplate) {
+      call.Raise(u"Workbooks.Add makes no workbook from a template file; it takes xlWBATWorksheet (-4167) or nothing.");
+      return call.BlameArgument(0, DISP_E_EXCEPTION);
+    }
+    sheets = 1;
+  }
+  auto workbook = Application().documents.AddWorkbook(CurrentClient(), sheets);
+  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), workbook));
 }
 
 HRESULT WorkbooksObject::Open(MemberCall& call) {
@@ -36,6 +52,8 @@ HRESULT WorkbooksObject::Open(MemberCall& call) {
     return hr;
   return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), opened));
 }
+
+HRESULT WorkbooksObject::Close(MemberCall& call) { return CloseAllWorkbooks(call, Application()); }
 
 HRESULT WorkbooksObject::GetCount(MemberCall& call) {
   return call.ReturnInteger(static_cast<int32_t>(Application().documents.Workbooks().size()));

@@ -1,4 +1,4 @@
-// Workbooks: the open workbooks of the application, Add and Open.
+// Workbooks: the open workbooks of the application, Add, Open and Close.
 #pragma once
 
 #include "dispatch_object.h"
@@ -19,6 +19,7 @@ class WorkbooksObject final : public DispatchObject<WorkbooksObject> {
   HRESULT Open(MemberCall& call);
   HRESULT GetCount(MemberCall& call);
   HRESULT GetItem(MemberCall& call);
+  HRESULT Close(MemberCall& call);
 };
 
 }  // namespace model

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
+#include "application_object.h"
+#include "argument_values.h"
 #include "exporting.h"
 #include "page_setup_object.h"
 #include "previewing.h"
 #include "printing.h"
 #include "range_object.h"
-#include "argument_values.h"
 #include "saving.h"
+#include "workbook_object.h"
 
 namespace model {
 
 namespace {
+
+constexpr Parameter kSelectParameters[] = {Optional("Replace")};
 
 constexpr Member<WorksheetObject> kTable[] = {
     {{"Cells", dispid::kCells, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCells},
@@ -31,6 +35,11 @@ constexpr Member<WorksheetObject> kTable[] = {
     {{"PageSetup", dispid::kPageSetup, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetPageSetup},
     {{"Calculate", dispid::kCalculate, kMethod, {}, VT_EMPTY}, &WorksheetObject::Calculate},
     {{"CircularReference", dispid::kCircularReference, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetCircularReference},
+    {{"Activate", dispid::kActivate, kMethod, {}, VT_EMPTY}, &WorksheetObject::Activate},
+    {{"Select", dispid::kSelect, kMethod, kSelectParameters, VT_EMPTY}, &WorksheetObject::Activate},
+    {{"Delete", dispid::kDelete, kMethod, {}, VT_EMPTY}, &WorksheetObject::Delete},
+    {{"Parent", dispid::kParent, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetParent},
+    {{"Application", dispid::kApplication, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetApplication},
 };
 
 }  // namespace
@@ -163,6 +172,59 @@ HRESULT WorksheetObject::GetPageSetup(MemberCall& call) {
   auto sheet = sheet_.Lock();
   if (!sheet) return call.Raise(kClosedDocument);
   return call.ReturnObject(MakeObject<PageSetupObject>(SharedApplication(), sheet));
+}
+
+}  // namespace model
+
+namespace model {
+
+std::shared_ptr<Workbook> WorksheetObject::OwningWorkbook() const {
+  auto sheet = sheet_.Lock();
+  return sheet ? sheet->workbook.lock() : nullptr;
+}
+
+std::shared_ptr<Workbook> WorksheetObject::OpenWorkbook(MemberCall& call, std::shared_ptr<Sheet>& sheet) const {
+  sheet = sheet_.Lock();
+  auto workbook = sheet ? sheet->workbook.lock() : nullptr;
+  if (!workbook) call.Raise(kGoneSheet);
+  return workbook;
+}
+
+// The sheet becomes the active one of its workbook, and that the active
+// workbook; a sheet is selected by making it active (Select's Replace, which
+// would add it to a group of selected sheets, has nothing to do then).
+HRESULT WorksheetObject::Activate(MemberCall& call) {
+  std::shared_ptr<Sheet> sheet;
+  auto workbook = OpenWorkbook(call, sheet);
+  if (!workbook) return DISP_E_EXCEPTION;
+  workbook->Activate(*sheet);
+  Application().documents.Activate(workbook);
+  return S_OK;
+}
+
+// The last sheet of a workbook stays. The application asks before it deletes
+// a sheet; a server has no one to ask and deletes it, as the application does
+// with DisplayAlerts off.
+HRESULT WorksheetObject::Delete(MemberCall& call) {
+  std::shared_ptr<Sheet> sheet;
+  auto workbook = OpenWorkbook(call, sheet);
+  if (!workbook) return DISP_E_EXCEPTION;
+  if (!workbook->DeleteSheet(*sheet)) return call.Raise(u"A workbook must contain at least one visible worksheet.");
+  workbook->SetSaved(false);
+  return S_OK;
+}
+
+HRESULT WorksheetObject::GetParent(MemberCall& call) {
+  std::shared_ptr<Sheet> sheet;
+  auto workbook = OpenWorkbook(call, sheet);
+  if (!workbook) return DISP_E_EXCEPTION;
+  return call.ReturnObject(MakeObject<WorkbookObject>(SharedApplication(), workbook));
+}
+
+HRESULT WorksheetObject::GetApplication(MemberCall& call) {
+  std::shared_ptr<Sheet> sheet;
+  if (!OpenWorkbook(call, sheet)) return DISP_E_EXCEPTION;
+  return call.ReturnObject(ApplicationOf(SharedApplication()));
 }
 
 }  // namespace model

@@ -1,4 +1,5 @@
-// Worksheets: the sheets of a workbook in tab order, and Add.
+// Worksheets, which is also the workbook's Sheets (it has no chart sheets):
+// the sheets of a workbook in tab order, and Add.
 #pragma once
 
 #include "dispatch_object.h"
@@ -14,6 +15,7 @@ class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
   static const std::span<const Member<WorksheetsObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Worksheets";
   std::u16string TraceName() const { return u"Worksheets " + workbook_.Name(); }
+  std::shared_ptr<Workbook> OwningWorkbook() const { return workbook_.Lock(); }
 
   HRESULT Add(MemberCall& call);
   HRESULT NewEnum(MemberCall& call);
@@ -21,6 +23,8 @@ class WorksheetsObject final : public DispatchObject<WorksheetsObject> {
   HRESULT GetItem(MemberCall& call);
 
  private:
+  static HRESULT ReadPlace(MemberCall& call, unsigned k, const Workbook& workbook, std::size_t& place);
+
   DocumentRef<Workbook> workbook_;
 };
 

@@ -91,11 +91,13 @@ TEST_F(ServerCallsTest, NamesNamedArgumentsAndDefaultMembersAcross) {
   EXPECT_EQ(Call(all.Get(), DISPID_VALUE, DISPATCH_PROPERTYGET, {Value::Integer(1), Value::Text(u"d")}).hr, S_OK);
   ComPtr<IDispatch> d1 = MemberObject(all.Get(), kItem, {Value::Integer(1), Value::Integer(4)});
   EXPECT_EQ(Call(d1.Get(), kValue, DISPATCH_PROPERTYGET).result.TextValue(), u"named");
-  // A failure keeps its source, description and the application's code.
+  // A failure keeps its source, description and the application's code: a
+  // workbook that has no file cannot be saved as it closes.
   Outcome refused = Call(workbook.Get(), kClose, DISPATCH_METHOD, {Value::Boolean(true)});
   EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(refused.source, u"Microsoft Excel");
-  EXPECT_EQ(refused.scode, E_NOTIMPL);
+  EXPECT_FALSE(refused.description.empty());
+  EXPECT_EQ(refused.scode, static_cast<SCODE>(0x800A03EC));
 }
 
 TEST_F(ServerCallsTest, EnumeratorsWalkAcross) {

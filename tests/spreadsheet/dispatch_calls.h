@@ -84,7 +84,11 @@ Value Element(const Value& block, LONG row, LONG column);
 inline constexpr DISPID kVisible = 0x22E, kWorkbooks = 0x23C, kActiveWindow = 0x2F7, kActiveWorkbook = 0x134,
                         kActiveSheet = 0x133, kQuit = 0x12E, kName = 0x6E, kAdd = 0xB5, kCount = 0x76,
                         kItem = 0xAA, kWorksheets = 0x1EE, kSaveAs = 0x11C, kSave = 0x11B, kPrintPreview = 0x119, kClose = 0x115,
-                        kCells = 0xEE, kValue = 0x6, kOpen = 0x2AA;
+                        kCells = 0xEE, kValue = 0x6, kDisplayAlerts = 0x157, kSaved = 0x12A, kSheets = 0x1E5,
+                        kDelete = 0x75, kActivate = 0x130, kSelect = 0xEB, kRange = 0xC5, kAddress = 0xEC,
+                        kEnd = 0x1F4, kCurrentRegion = 0x18C, kParent = 0x96, kApplication = 0x94,
+                        kSelection = 0x93, kActiveCell = 0x131, kIndex = 0x1E6, kFullName = 0x121, kPath = 0x123,
+                        kOpen = 0x2AA;
 
 std::u16string U16(std::string_view ascii);
 

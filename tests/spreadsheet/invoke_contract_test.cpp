@@ -110,8 +110,8 @@ std::vector<MalformedCall> MalformedCalls(ValuePool& pool) {
       {"ValueWithADataType", Target::kCell, kValue, DISPATCH_PROPERTYPUT, {text, row}, kPutName, DISP_E_EXCEPTION,
        1u},
       {"WorkbooksAddFromATemplate", Target::kWorkbooks, kAdd, DISPATCH_METHOD, {text}, {}, DISP_E_EXCEPTION, 0u},
-      {"CloseThatSavesTheChanges", Target::kWorkbook, kClose, DISPATCH_METHOD, {keep(Value::Boolean(true))}, {},
-       DISP_E_EXCEPTION, 0u},
+      {"CloseThatSavesAWorkbookThatHasNoFile", Target::kWorkbook, kClose, DISPATCH_METHOD,
+       {keep(Value::Boolean(true))}, {}, DISP_E_EXCEPTION, std::nullopt},
       {"SaveAsInAFormatNotOffered", Target::kWorkbook, kSaveAs, DISPATCH_METHOD, {keep(Value::Integer(52)), text}, {},
        DISP_E_EXCEPTION, 0u},
   };
@@ -175,7 +175,7 @@ TEST_F(InvokeContractTest, TooLongTextIsAnExceptionThatSaysWhy) {
   Value text = Value::Text(std::u16string(32768, u'x'));
   Outcome outcome = Call(cells.Get(), kItem, DISPATCH_PROPERTYPUT, {Value::Integer(1), Value::Integer(1)}, &text);
   EXPECT_EQ(outcome.hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(outcome.scode, DISP_E_OVERFLOW);
+  EXPECT_EQ(outcome.scode, static_cast<SCODE>(0x800A03EC));
   EXPECT_EQ(outcome.source, u"Microsoft Excel");
   EXPECT_EQ(outcome.description, u"A cell holds at most 32,767 characters of text.");
   // One unit less fits.
