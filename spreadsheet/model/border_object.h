@@ -15,6 +15,7 @@ class BorderObject final : public DispatchObject<BorderObject> {
   static const std::span<const Member<BorderObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Border";
   std::u16string TraceName() const;
+  std::shared_ptr<Workbook> OwningWorkbook() const { return target_.OwningWorkbook(); }
 
   template <BorderProperty property>
   HRESULT Get(MemberCall& call) {

@@ -16,6 +16,7 @@ class BordersObject final : public DispatchObject<BordersObject> {
   static const std::span<const Member<BordersObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Borders";
   std::u16string TraceName() const { return u"Borders " + target_.Name(); }
+  std::shared_ptr<Workbook> OwningWorkbook() const { return target_.OwningWorkbook(); }
 
   HRESULT GetItem(MemberCall& call);
   HRESULT GetCount(MemberCall& call);

@@ -52,6 +52,8 @@ class FormatTarget {
   HRESULT Change(MemberCall& call, const std::vector<AreaChange>& changes) const;
 
   std::shared_ptr<Sheet> Lock() const { return sheet_.Lock(); }
+  // What a change through the target changes, for its Saved.
+  std::shared_ptr<Workbook> OwningWorkbook() const { return WorkbookOf(sheet_); }
   const CellArea& Area() const { return area_; }
   // "Sheet1!A1:C3", for the trace.
   std::u16string Name() const;

@@ -32,6 +32,12 @@ class DocumentRef {
   mutable std::u16string lastName_;
 };
 
+// The workbook of a sheet; null once either is gone.
+inline std::shared_ptr<Workbook> WorkbookOf(const DocumentRef<Sheet>& sheet) {
+  auto locked = sheet.Lock();
+  return locked ? locked->workbook.lock() : nullptr;
+}
+
 // What a call on a closed document raises.
 inline constexpr std::u16string_view kClosedDocument = u"The workbook has been closed.";
 // What a call on a sheet raises once it is deleted or its workbook closed.

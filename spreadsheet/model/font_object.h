@@ -15,6 +15,7 @@ class FontObject final : public DispatchObject<FontObject> {
   static const std::span<const Member<FontObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Font";
   std::u16string TraceName() const { return u"Font " + target_.Name(); }
+  std::shared_ptr<Workbook> OwningWorkbook() const { return target_.OwningWorkbook(); }
 
   template <const FormatProperty<xls::FontFormat>& property>
   HRESULT Get(MemberCall& call) {

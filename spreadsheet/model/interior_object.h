@@ -16,6 +16,7 @@ class InteriorObject final : public DispatchObject<InteriorObject> {
   static const std::span<const Member<InteriorObject>> kMembers;
   static constexpr const char16_t* kTypeName = u"Interior";
   std::u16string TraceName() const { return u"Interior " + target_.Name(); }
+  std::shared_ptr<Workbook> OwningWorkbook() const { return target_.OwningWorkbook(); }
 
   template <const FormatProperty<xls::FillFormat>& property>
   HRESULT Get(MemberCall& call) {

@@ -95,10 +95,7 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT ClearFormats(MemberCall& call);
 
   const CellArea& Area() const { return area_; }
-  std::shared_ptr<Workbook> OwningWorkbook() const {
-    auto sheet = sheet_.Lock();
-    return sheet ? sheet->workbook.lock() : nullptr;
-  }
+  std::shared_ptr<Workbook> OwningWorkbook() const { return WorkbookOf(sheet_); }
 
  private:
   // The cell that Item's row and column (the first two arguments) name,

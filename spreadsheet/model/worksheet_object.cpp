@@ -178,10 +178,7 @@ HRESULT WorksheetObject::GetPageSetup(MemberCall& call) {
 
 namespace model {
 
-std::shared_ptr<Workbook> WorksheetObject::OwningWorkbook() const {
-  auto sheet = sheet_.Lock();
-  return sheet ? sheet->workbook.lock() : nullptr;
-}
+std::shared_ptr<Workbook> WorksheetObject::OwningWorkbook() const { return WorkbookOf(sheet_); }
 
 std::shared_ptr<Workbook> WorksheetObject::OpenWorkbook(MemberCall& call, std::shared_ptr<Sheet>& sheet) const {
   sheet = sheet_.Lock();

@@ -14,7 +14,10 @@ namespace {
 
 constexpr DISPID kScreenUpdating = 0x17E, kInteractive = 0x169, kUserControl = 0x4BA, kEnableEvents = 0x4BC,
                  kSheetsInNewWorkbook = 0x3E1, kVersion = 0x188, kStatusBar = 0x182, kCaption = 0x8B,
-                 kDefaultFilePath = 0x40E, kRun = 0x103, kWindows = 0x1AE, kRows = 0x102, kColumns = 0xF1;
+                 kDefaultFilePath = 0x40E, kRun = 0x103, kWindows = 0x1AE, kRows = 0x102, kColumns = 0xF1,
+                 kFont = 0x92, kInterior = 0x81, kBorders = 0x1B3, kBold = 0x60, kColorIndex = 0x61,
+                 kLineStyle = 0x77, kHorizontalAlignment = 0x88;
+constexpr int32_t kEdgeTop = 8, kContinuous = 1, kCenter = -4108;
 constexpr SCODE kApplicationError = static_cast<SCODE>(0x800A03EC);
 
 // Of the types these members give: Booleans, Longs and texts.
@@ -194,6 +197,7 @@ TEST_F(ApplicationMembersTest, SavedFollowsEveryChangeAndEverySave) {
   ComPtr<IDispatch> sheet = FirstSheet(workbook.Get());
   ComPtr<IDispatch> sheets = MemberObject(workbook.Get(), kWorksheets);
   EXPECT_TRUE(Flag(workbook.Get(), kSaved)) << "a new workbook";
+  Value yes = Value::Boolean(true);
   struct Case {
     const char* name;
     std::function<HRESULT()> change;
@@ -202,10 +206,21 @@ TEST_F(ApplicationMembersTest, SavedFollowsEveryChangeAndEverySave) {
       {"a cell", [&] { WriteCell(sheet.Get(), 1, 1, Value::Number(1)); return S_OK; }},
       {"a block", [&] { return Put(RangeOf(sheet.Get(), u"A1:B2").Get(), kValue, Value::Text(u"x")).hr; }},
       {"a sheet's name", [&] { return Put(sheet.Get(), kName, Value::Text(u"Data")).hr; }},
+      {"an alignment",
+       [&] { return Put(RangeOf(sheet.Get(), u"A1").Get(), kHorizontalAlignment, Value::Integer(kCenter)).hr; }},
+      {"a font", [&] { return Put(MemberObject(RangeOf(sheet.Get(), u"A1").Get(), kFont).Get(), kBold, yes).hr; }},
+      {"a fill",
+       [&] { return Put(MemberObject(RangeOf(sheet.Get(), u"A1").Get(), kInterior).Get(), kColorIndex, Value::Integer(6)).hr; }},
+      {"all borders",
+       [&] { return Put(MemberObject(RangeOf(sheet.Get(), u"A1").Get(), kBorders).Get(), kLineStyle, Value::Integer(kContinuous)).hr; }},
+      {"one edge", [&] {
+         ComPtr<IDispatch> borders = MemberObject(RangeOf(sheet.Get(), u"B2").Get(), kBorders);
+         return Put(MemberObject(borders.Get(), kItem, {Value::Integer(kEdgeTop)}).Get(), kLineStyle,
+                    Value::Integer(kContinuous)).hr;
+       }},
       {"a new sheet", [&] { return Method(sheets.Get(), kAdd).hr; }},
       {"a deleted sheet", [&] { return Method(MemberObject(sheets.Get(), kItem, {Value::Integer(1)}).Get(), kDelete).hr; }},
   };
-  Value yes = Value::Boolean(true);
   for (const Case& c : changes) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Put(workbook.Get(), kSaved, yes).hr, S_OK);
@@ -218,9 +233,11 @@ TEST_F(ApplicationMembersTest, SavedFollowsEveryChangeAndEverySave) {
   ASSERT_EQ(Method(active.Get(), kActivate).hr, S_OK);
   ASSERT_EQ(Method(RangeOf(active.Get(), u"B2").Get(), kSelect).hr, S_OK);
   ASSERT_EQ(Get(RangeOf(active.Get(), u"B2").Get(), kValue).hr, S_OK);
+  ASSERT_EQ(Get(MemberObject(RangeOf(active.Get(), u"B2").Get(), kFont).Get(), kBold).hr, S_OK);
   EXPECT_TRUE(Flag(workbook.Get(), kSaved));
   // A failed change is no change.
   ASSERT_NE(Put(active.Get(), kName, Value::Text(u"bad/name")).hr, S_OK);
+  ASSERT_NE(Put(MemberObject(RangeOf(active.Get(), u"A1").Get(), kInterior).Get(), kColorIndex, Value::Integer(99)).hr, S_OK);
   EXPECT_TRUE(Flag(workbook.Get(), kSaved));
 
   WriteCell(active.Get(), 1, 1, Value::Number(2));

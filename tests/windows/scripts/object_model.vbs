@@ -4,6 +4,7 @@
 ' sheets added and deleted, End, CurrentRegion and Address, and the workbook
 ' saved beside the script.
 Const xlDown = -4121, xlToRight = -4161, xlR1C1 = -4150, appError = 1004
+Const xlEdgeBottom = 9, xlContinuous = 1
 
 Set xl = CreateObject("Excel.Application")
 CheckEqual "Version", xl.Version, "8.0"
@@ -28,6 +29,15 @@ CheckEqual "Saved when new", wb.Saved, True
 Set ws = wb.Worksheets(1)
 ws.Range("A1:C3").Value = 7
 CheckEqual "Saved after a change", wb.Saved, False
+wb.Saved = True
+ws.Range("A1").Font.Bold = True
+CheckEqual "Saved after a font change", wb.Saved, False
+wb.Saved = True
+ws.Range("A1").Interior.ColorIndex = 6
+CheckEqual "Saved after a fill change", wb.Saved, False
+wb.Saved = True
+ws.Range("A1").Borders(xlEdgeBottom).LineStyle = xlContinuous
+CheckEqual "Saved after a border change", wb.Saved, False
 CheckEqual "End(xlDown)", ws.Range("A1").End(xlDown).Address, "$A$3"
 CheckEqual "End(xlToRight)", ws.Range("C1").End(xlToRight).Address, "$IV$1"
 CheckEqual "CurrentRegion", ws.Range("B2").CurrentRegion.Address, "$A$1:$C$3"
