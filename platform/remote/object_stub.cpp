@@ -44,9 +44,15 @@ class ObjectStub final : public wire::Object::Server {
  public:
   ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComPtr<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
 
+  // From now on `capability` coming back over the link is the object itself.
+  void RememberAs(wire::Object::Client& capability) {
+    exportedAs_ = link_->exported.Remember(capability, object_.Get());
+  }
+
   // The references go while no other client's call runs.
   ~ObjectStub() {
     ServedObjectsLock lock;
+    link_->exported.Forget(exportedAs_);
     dispatch_.Reset();
     enumerator_.Reset();
     object_.Reset();
@@ -257,6 +263,7 @@ class ObjectStub final : public wire::Object::Server {
   platform::ComPtr<IEnumVARIANT> enumerator_;
   bool refusedEnumerator_ = false;
   kj::Own<Link> link_;
+  ExportedObjects::Key exportedAs_ = nullptr;
 };
 
 }  // namespace
@@ -265,6 +272,12 @@ std::uint64_t ServedClient() { return servedClient; }
 
 void ObserveServedCalls(std::function<void()> beforeEachCall) { servedCallObserver = std::move(beforeEachCall); }
 
-wire::Object::Client ExportObject(IUnknown* adopted, Link& link) { return kj::heap<ObjectStub>(adopted, link); }
+wire::Object::Client ExportObject(IUnknown* adopted, Link& link) {
+  auto stub = kj::heap<ObjectStub>(adopted, link);
+  ObjectStub& exported = *stub;
+  wire::Object::Client capability = kj::mv(stub);
+  exported.RememberAs(capability);
+  return capability;
+}
 
 }  // namespace remote

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dispatch.capnp.h"
+#include "exported_objects.h"
 #include "message_channel.h"
 #include "platform.h"
 #include "type_catalog.h"
@@ -46,6 +47,8 @@ struct Link : kj::Refcounted {
   TypeCatalog types;
   // What the connection's messages travel on, while it lasts.
   MessageChannel* channel = nullptr;
+  // The objects of this side that left through it.
+  ExportedObjects exported;
 };
 
 // A client connection to a serving process.

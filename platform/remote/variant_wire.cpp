@@ -139,6 +139,21 @@ HRESULT ArrayFromWire(wire::SafeArray::Reader in, VARTYPE type, SAFEARRAY*& arra
   return S_OK;
 }
 
+// A received capability as an object: this side's own where it came back,
+// else a new proxy.
+IDispatch* DispatchFromWire(wire::Object::Client capability, Link& link, std::uint64_t type) {
+  if (IUnknown* own = link.exported.Find(capability, IID_IDispatch)) return static_cast<IDispatch*>(own);
+  DispatchProxy* proxy = ProxyFromWire(kj::mv(capability), link, true);
+  if (proxy != nullptr) proxy->LearnType(type);
+  return proxy;
+}
+
+IUnknown* UnknownFromWire(wire::Object::Client capability, Link& link) {
+  if (IUnknown* own = link.exported.Find(capability, IID_IUnknown)) return own;
+  DispatchProxy* proxy = ProxyFromWire(kj::mv(capability), link, false);
+  return proxy != nullptr ? proxy->Unknown() : nullptr;
+}
+
 }  // namespace
 
 DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool givesDispatch) {
@@ -194,25 +209,18 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
       break;
     case wire::Variant::DISPATCH:
       value.vt = VT_DISPATCH;
-      value.pdispVal = ProxyFromWire(in.getDispatch(), link, true);
+      value.pdispVal = DispatchFromWire(in.getDispatch(), link, 0);
       break;
-    case wire::Variant::TYPED_DISPATCH: {
-      auto typed = in.getTypedDispatch();
-      DispatchProxy* proxy = ProxyFromWire(typed.getObject(), link, true);
-      if (proxy != nullptr) proxy->LearnType(typed.getType());
+    case wire::Variant::TYPED_DISPATCH:
       value.vt = VT_DISPATCH;
-      value.pdispVal = proxy;
+      value.pdispVal = DispatchFromWire(in.getTypedDispatch().getObject(), link, in.getTypedDispatch().getType());
       break;
-    }
     case wire::Variant::ERROR: value.vt = VT_ERROR; value.scode = in.getError(); break;
     case wire::Variant::BOOL: value.vt = VT_BOOL; value.boolVal = in.getBool() ? VARIANT_TRUE : VARIANT_FALSE; break;
     case wire::Variant::UNKNOWN:
       value.vt = VT_UNKNOWN;
-    {
-      DispatchProxy* proxy = ProxyFromWire(in.getUnknown(), link, false);
-      value.punkVal = proxy != nullptr ? proxy->Unknown() : nullptr;
+      value.punkVal = UnknownFromWire(in.getUnknown(), link);
       break;
-    }
     case wire::Variant::I1: value.vt = VT_I1; value.cVal = static_cast<CHAR>(in.getI1()); break;
     case wire::Variant::UI1: value.vt = VT_UI1; value.bVal = in.getUi1(); break;
     case wire::Variant::UI2: value.vt = VT_UI2; value.uiVal = in.getUi2(); break;

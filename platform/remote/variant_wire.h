@@ -1,6 +1,7 @@
 // VARIANTs, BSTRs and GUIDs in and out of their wire form. An interface
 // pointer leaves as a capability (a stub owning one reference) and arrives
-// as a proxy holding one reference.
+// as a proxy holding one reference, or, where it is one of the receiver's
+// own objects coming back, as that object with a new reference.
 #pragma once
 
 #include "remote_apartment.h"

@@ -421,6 +421,46 @@ TEST_F(RemoteCallsTest, AnObjectSentBackStillAnswers) {
   EXPECT_EQ(LiveObjects(application_), 1);
 }
 
+// As COM gives an object back in its own apartment: the server's code sees
+// its own object, not a stand-in that calls it through the socket.
+TEST_F(RemoteCallsTest, AnObjectSentBackArrivesAsTheServersOwnObject) {
+  VARIANT child;
+  VariantInit(&child);
+  ASSERT_EQ(Call(application_, kNewChild, {}, &child), S_OK);
+  void* unknown = nullptr;
+  ASSERT_EQ(child.pdispVal->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  VARIANT asUnknown;
+  VariantInit(&asUnknown);
+  asUnknown.vt = VT_UNKNOWN;
+  asUnknown.punkVal = static_cast<IUnknown*>(unknown);
+  VARIANT byReference;
+  VariantInit(&byReference);
+  byReference.vt = VT_BYREF | VT_VARIANT;
+  byReference.pvarVal = &child;
+  struct Case {
+    const char* name;
+    VARIANT argument;
+  };
+  for (const Case& c : {Case{"as IDispatch", child}, Case{"as IUnknown", asUnknown},
+                        Case{"in a VARIANT by reference", byReference}}) {
+    SCOPED_TRACE(c.name);
+    VARIANT itself, other;
+    VariantInit(&itself);
+    VariantInit(&other);
+    ASSERT_EQ(Call(child.pdispVal, kIsItself, {c.argument}, &itself), S_OK);
+    EXPECT_EQ(itself.vt, VT_BOOL);
+    EXPECT_EQ(itself.boolVal, VARIANT_TRUE);
+    ASSERT_EQ(Call(application_, kIsItself, {c.argument}, &other), S_OK);
+    EXPECT_EQ(other.boolVal, VARIANT_FALSE);
+  }
+  EXPECT_EQ(child.vt, VT_DISPATCH) << "a reference to an object comes back as it went";
+  // Each arrival held its reference only for the call.
+  EXPECT_EQ(LiveObjects(application_), 2);
+  VariantClear(&asUnknown);
+  VariantClear(&child);
+  EXPECT_EQ(LiveObjects(application_), 1);
+}
+
 TEST_F(RemoteCallsTest, QueryInterfaceGivesOnlyWhatCrosses) {
   IUnknown* running = nullptr;
   ASSERT_EQ(GetActiveObject(kTestClsid, nullptr, &running), S_OK);

@@ -100,6 +100,23 @@ TEST_F(ServerCallsTest, NamesNamedArgumentsAndDefaultMembersAcross) {
   EXPECT_EQ(refused.scode, static_cast<SCODE>(0x800A03EC));
 }
 
+// A range the client got comes back to the server as the server's own range.
+TEST_F(ServerCallsTest, RangesGivenBackAcrossAreTheServersOwn) {
+  auto range = [&](const char16_t* address) { return Value::Object(MemberObject(sheet.Get(), kRange, {Value::Text(address)})); };
+  Outcome spanned = Call(sheet.Get(), kRange, DISPATCH_PROPERTYGET, {range(u"B2"), range(u"C4")});
+  ASSERT_EQ(spanned.hr, S_OK);
+  EXPECT_EQ(Call(spanned.result.Raw().pdispVal, kAddress, DISPATCH_PROPERTYGET).result.TextValue(), u"$B$2:$C$4");
+  constexpr int32_t kR1C1 = -4150;
+  Outcome relative = Call(MemberObject(sheet.Get(), kRange, {Value::Text(u"B2")}).Get(), kAddress, DISPATCH_PROPERTYGET,
+                          {Value::Boolean(false), Value::Boolean(false), Value::Integer(kR1C1), Value::Missing(), range(u"C3")});
+  ASSERT_EQ(relative.hr, S_OK);
+  EXPECT_EQ(relative.result.TextValue(), u"R[-1]C[-1]");
+  // The server's objects of another kind are still not ranges.
+  Outcome refused = Call(sheet.Get(), kRange, DISPATCH_PROPERTYGET, {Value::Object(workbook), Value::Text(u"A1")});
+  EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(refused.scode, static_cast<SCODE>(0x800A03EC));
+}
+
 TEST_F(ServerCallsTest, EnumeratorsWalkAcross) {
   Outcome made = Call(MemberObject(workbook.Get(), kWorksheets).Get(), DISPID_NEWENUM,
                       DISPATCH_METHOD | DISPATCH_PROPERTYGET);

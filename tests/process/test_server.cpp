@@ -122,6 +122,13 @@ class TestObject final : public platform::OneInterfaceObject<IDispatch, IID_IDis
       case kTouch:
         for (UINT i = 0; i < params->cArgs; ++i) Touch(params->rgvarg[i]);
         return S_OK;
+      case kIsItself:
+        if (params->cArgs < 1) return DISP_E_BADPARAMCOUNT;
+        if (result != nullptr) {
+          result->vt = VT_BOOL;
+          result->boolVal = IsThis(params->rgvarg[params->cArgs - 1]) ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        return S_OK;
       default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -129,6 +136,16 @@ class TestObject final : public platform::OneInterfaceObject<IDispatch, IID_IDis
 
  private:
   ~TestObject() override { --liveObjects; }
+
+  // Compared as COM compares identities, by the IUnknown.
+  bool IsThis(const VARIANT& argument) {
+    const VARIANT& plain = argument.vt == (VT_BYREF | VT_VARIANT) ? *argument.pvarVal : argument;
+    if ((plain.vt != VT_DISPATCH && plain.vt != VT_UNKNOWN) || plain.punkVal == nullptr) return false;
+    void* unknown = nullptr;
+    if (FAILED(plain.punkVal->QueryInterface(IID_IUnknown, &unknown))) return false;
+    static_cast<IUnknown*>(unknown)->Release();
+    return unknown == static_cast<IUnknown*>(this);
+  }
 };
 
 class TestFactory final : public IClassFactory {

@@ -22,6 +22,8 @@ enum Member : DISPID {
                      // VT_R8 grows by 1, a BSTR gets "!" appended, a VARIANT becomes VT_I4 42
                      // (every other argument is left alone)
   kWork = 10,        // works for its first argument in milliseconds while other clients are served
+  kIsItself = 11,    // gives VT_BOOL: whether its first argument (VT_DISPATCH, VT_UNKNOWN or a
+                     // VARIANT by reference holding one) is this very object, not a stand-in for it
 };
 
 inline constexpr SCODE kFailScode = static_cast<SCODE>(0x80041234);

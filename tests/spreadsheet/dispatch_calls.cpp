@@ -50,6 +50,13 @@ Value Value::Missing() {
   return value;
 }
 
+Value Value::Object(ComPtr<IDispatch> object) {
+  Value value;
+  value.variant_.vt = VT_DISPATCH;
+  value.variant_.pdispVal = object.Detach();
+  return value;
+}
+
 Value Value::Typed(VARTYPE type) {
   VARIANT raw;
   std::memset(&raw, 0, sizeof raw);

@@ -34,6 +34,7 @@ class Value {
   static Value Missing();
   static Value Error(SCODE code);  // VT_ERROR
   static Value Typed(VARTYPE type);  // the union zeroed
+  static Value Object(ComPtr<IDispatch> object);  // VT_DISPATCH, holding the reference
 
   VARIANT& Raw() { return variant_; }
   const VARIANT& Raw() const { return variant_; }
