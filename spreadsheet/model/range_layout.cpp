@@ -60,6 +60,32 @@ double FittedRowHeight(const xls::SheetData& sheet, std::uint16_t row) {
   return height == 0 ? xls::kStandardRowHeight : std::round(height * 20) / 20;
 }
 
+bool HasValue(const xls::SheetData& sheet, int32_t row, int32_t column) {
+  auto cell = sheet.cells.find({static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)});
+  return cell != sheet.cells.end() && !std::holds_alternative<std::monostate>(cell->second);
+}
+
+// The cell grown a row or a column at a time while the line beside it holds a value.
+CellArea FilledBlockAround(const xls::SheetData& sheet, CellArea block) {
+  auto lineHasValue = [&](int32_t row0, int32_t row1, int32_t column0, int32_t column1) {
+    for (int32_t row = row0; row <= row1; ++row)
+      for (int32_t column = column0; column <= column1; ++column)
+        if (HasValue(sheet, row, column)) return true;
+    return false;
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    const int32_t top = block.firstRow, left = block.firstColumn, bottom = block.LastRow(), right = block.LastColumn();
+    if (top > 1 && lineHasValue(top - 1, top - 1, left, right)) --block.firstRow, ++block.rows, grew = true;
+    if (bottom < kSheetRows && lineHasValue(bottom + 1, bottom + 1, left, right)) ++block.rows, grew = true;
+    if (left > 1 && lineHasValue(block.firstRow, block.LastRow(), left - 1, left - 1))
+      --block.firstColumn, ++block.columns, grew = true;
+    if (right < kSheetColumns && lineHasValue(block.firstRow, block.LastRow(), right + 1, right + 1))
+      ++block.columns, grew = true;
+  }
+  return block;
+}
+
 }  // namespace
 
 // The width of the range's columns in characters; Null when they differ.
@@ -151,6 +177,32 @@ HRESULT RangeObject::AutoFit(MemberCall& call) {
     layout.columnWidths[column] = std::min(xls::ColumnCharacters(pixels), xls::kMaxColumnWidth);
   }
   return S_OK;
+}
+
+// Without arguments the arrows of the range's block come on, or go off where the sheet has
+// them already: a range of one cell stands for the block of filled cells around it. Filtering
+// by a field's criteria hides rows, which this server does not do; it says so.
+HRESULT RangeObject::AutoFilter(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  for (unsigned k = 0; k < 5; ++k) {
+    if (call.Given(k))
+      return call.Raise(u"AutoFilter method of Range class failed: this server shows the filter's arrows but "
+                        u"filters no rows; call AutoFilter without arguments.");
+  }
+  xls::SheetLayout& layout = sheet->data.layout;
+  if (layout.autoFilter) {
+    layout.autoFilter.reset();
+    return call.ReturnBoolean(true);
+  }
+  CellArea block = area_.rows == 1 && area_.columns == 1 ? FilledBlockAround(sheet->data, area_) : area_;
+  if (block.rows == 1 && block.columns == 1 && !HasValue(sheet->data, block.firstRow, block.firstColumn))
+    return call.Raise(u"AutoFilter method of Range class failed: the range holds no data to filter.");
+  layout.autoFilter = xls::CellBlock{static_cast<std::uint16_t>(block.firstRow - 1),
+                                     static_cast<std::uint16_t>(block.LastRow() - 1),
+                                     static_cast<std::uint8_t>(block.firstColumn - 1),
+                                     static_cast<std::uint8_t>(block.LastColumn() - 1)};
+  return call.ReturnBoolean(true);
 }
 
 // Across: each row merged on its own.

@@ -27,6 +27,8 @@ constexpr Parameter kAddressParameters[] = {Optional("RowAbsolute"), Optional("C
                                             Optional("ReferenceStyle"), Optional("External"),
                                             Optional("RelativeTo")};
 constexpr Parameter kMergeParameters[] = {Optional("Across")};
+constexpr Parameter kAutoFilterParameters[] = {Optional("Field"), Optional("Criteria1"), Optional("Operator"),
+                                               Optional("Criteria2"), Optional("VisibleDropDown")};
 constexpr Parameter kEndParameters[] = {Required("Direction")};
 // Address's ReferenceStyle: xlA1 and xlR1C1.
 constexpr int32_t kA1 = 1;
@@ -95,6 +97,7 @@ constexpr Member<RangeObject> kTable[] = {
     {{"RowHeight", dispid::kRowHeight, kPut, {}, VT_VARIANT}, &RangeObject::PutRowHeight},
     {{"AutoFit", dispid::kAutoFit, kMethod, {}, VT_VARIANT}, &RangeObject::AutoFit},
     {{"Merge", dispid::kMerge, kMethod, kMergeParameters, VT_EMPTY}, &RangeObject::Merge},
+    {{"AutoFilter", dispid::kAutoFilter, kMethod, kAutoFilterParameters, VT_VARIANT}, &RangeObject::AutoFilter},
     {{"UnMerge", dispid::kUnMerge, kMethod, {}, VT_EMPTY}, &RangeObject::UnMerge},
     {{"MergeCells", dispid::kMergeCells, kGet, {}, VT_VARIANT}, &RangeObject::GetMergeCells},
     {{"MergeCells", dispid::kMergeCells, kPut, {}, VT_VARIANT}, &RangeObject::PutMergeCells},

@@ -57,6 +57,7 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT PutRowHeight(MemberCall& call);
   HRESULT AutoFit(MemberCall& call);
   HRESULT Merge(MemberCall& call);
+  HRESULT AutoFilter(MemberCall& call);
   HRESULT UnMerge(MemberCall& call);
   HRESULT GetMergeCells(MemberCall& call);
   HRESULT PutMergeCells(MemberCall& call);

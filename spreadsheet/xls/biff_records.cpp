@@ -425,17 +425,13 @@ void WriteArea3d(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t firs
   out.U16(last_column);
 }
 
-}  // namespace
-
-// LBL of the built-in name Print_Titles (0x07), local to the sheet (itab, 1-based): flags
-// (fBuiltin), no shortcut key, one character, the formula's size, reserved, itab, four unused
-// bytes, the name, then the formula: the columns, the rows, or both as a union (ptgMemFunc
-// around the two areas and ptgUnion), as the application writes it.
-void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const PageSetup& setup) {
-  const bool both = setup.titleRows && setup.titleColumns;
-  const std::size_t formula = both ? 3 + 2 * kArea3dBytes + 1 : kArea3dBytes;
+// The start of a LBL of a built-in name local to `sheet` (0-based; itab counts from 1): its
+// flags, no shortcut key, one character, the formula's size, reserved, itab, four unused bytes,
+// the name's one byte; the formula follows. Returns where the record starts.
+std::size_t BeginBuiltInName(ByteBuffer& out, std::uint16_t flags, std::size_t formula, std::uint16_t sheet,
+                             std::uint8_t name) {
   std::size_t start = BeginRecord(out, RecordType::kLbl);
-  out.U16(0x0020);
+  out.U16(flags);
   out.U8(0);
   out.U8(1);
   out.U16(static_cast<std::uint16_t>(formula));
@@ -443,7 +439,19 @@ void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t
   out.U16(static_cast<std::uint16_t>(sheet + 1));
   out.Zeros(4);
   out.U8(0);
-  out.U8(0x07);
+  out.U8(name);
+  return start;
+}
+
+}  // namespace
+
+// LBL of the built-in name Print_Titles (0x07, fBuiltin), local to the sheet, its formula the
+// columns, the rows, or both as a union (ptgMemFunc around the two areas and ptgUnion), as the
+// application writes it.
+void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const PageSetup& setup) {
+  const bool both = setup.titleRows && setup.titleColumns;
+  const std::size_t formula = both ? 3 + 2 * kArea3dBytes + 1 : kArea3dBytes;
+  std::size_t start = BeginBuiltInName(out, 0x0020, formula, sheet, 0x07);
   if (both) {
     out.U8(0x29);
     out.U16(static_cast<std::uint16_t>(2 * kArea3dBytes + 1));
@@ -452,6 +460,19 @@ void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t
   if (setup.titleRows) WriteArea3d(out, extern_sheet, setup.titleRows->first, setup.titleRows->last, 0, 0xFF);
   if (both) out.U8(0x10);
   EndRecord(out, start);
+}
+
+// LBL of the built-in name _FilterDatabase (0x0D, fBuiltin and fHidden), local to the sheet, its
+// formula the block under the autofilter's arrows.
+void WriteFilterDatabase(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const CellBlock& block) {
+  std::size_t start = BeginBuiltInName(out, 0x0021, kArea3dBytes, sheet, 0x0D);
+  WriteArea3d(out, extern_sheet, block.firstRow, block.lastRow, block.firstColumn, block.lastColumn);
+  EndRecord(out, start);
+}
+
+// AUTOFILTERINFO: the number of drop-down arrows, one a column of the block.
+void WriteAutoFilterInfo(ByteBuffer& out, const CellBlock& block) {
+  WriteShortRecord(out, RecordType::kAutoFilterInfo, static_cast<std::uint16_t>(block.lastColumn - block.firstColumn + 1));
 }
 
 // DIMENSIONS: first used row, last used row + 1, first used column, last used column + 1, reserved.

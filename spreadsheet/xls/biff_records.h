@@ -70,6 +70,8 @@ void WriteSupBook(ByteBuffer& out, std::size_t sheet_count);
 void WriteExternSheet(ByteBuffer& out, std::span<const std::uint16_t> sheets);
 // `extern_sheet`: the sheet's entry in EXTERNSHEET; `sheet`: its place in the workbook, 0-based.
 void WritePrintTitles(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const PageSetup& setup);
+void WriteFilterDatabase(ByteBuffer& out, std::uint16_t extern_sheet, std::uint16_t sheet, const CellBlock& block);
+void WriteAutoFilterInfo(ByteBuffer& out, const CellBlock& block);
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last);
 void WriteEmptyDimensions(ByteBuffer& out);
 // A row without cells spans no columns; `height` is null for the standard height.

@@ -46,17 +46,22 @@ void WriteMergedCells(ByteBuffer& out, std::span<const CellBlock> merged) {
   }
 }
 
-void WritePrintTitleNames(ByteBuffer& out, std::span<const SheetData* const> sheets) {
-  std::vector<std::uint16_t> titled;
+void WriteBuiltInNames(ByteBuffer& out, std::span<const SheetData* const> sheets) {
+  std::vector<std::uint16_t> named;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const PageSetup& setup = sheets[i]->layout.pageSetup;
-    if (setup.titleRows || setup.titleColumns) titled.push_back(static_cast<std::uint16_t>(i));
+    const SheetLayout& layout = sheets[i]->layout;
+    if (layout.pageSetup.titleRows || layout.pageSetup.titleColumns || layout.autoFilter)
+      named.push_back(static_cast<std::uint16_t>(i));
   }
-  if (titled.empty()) return;
+  if (named.empty()) return;
   WriteSupBook(out, sheets.size());
-  WriteExternSheet(out, titled);
-  for (std::size_t x = 0; x < titled.size(); ++x) {
-    WritePrintTitles(out, static_cast<std::uint16_t>(x), titled[x], sheets[titled[x]]->layout.pageSetup);
+  WriteExternSheet(out, named);
+  for (std::size_t x = 0; x < named.size(); ++x) {
+    const SheetLayout& layout = sheets[named[x]]->layout;
+    const auto extern_sheet = static_cast<std::uint16_t>(x);
+    if (layout.pageSetup.titleRows || layout.pageSetup.titleColumns)
+      WritePrintTitles(out, extern_sheet, named[x], layout.pageSetup);
+    if (layout.autoFilter) WriteFilterDatabase(out, extern_sheet, named[x], *layout.autoFilter);
   }
 }
 

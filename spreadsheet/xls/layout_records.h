@@ -21,8 +21,9 @@ void WriteSheetView(ByteBuffer& out, const WindowSettings& window, bool selected
 // MERGECELLS, as many as the areas need.
 void WriteMergedCells(ByteBuffer& out, std::span<const CellBlock> merged);
 
-// The sheets whose pages repeat titles, as the globals' SUPBOOK, EXTERNSHEET and one
-// Print_Titles NAME for each; nothing when no sheet has titles.
-void WritePrintTitleNames(ByteBuffer& out, std::span<const SheetData* const> sheets);
+// The sheets whose pages repeat titles or that have an autofilter, as the globals' SUPBOOK,
+// EXTERNSHEET and a Print_Titles and a _FilterDatabase NAME for each that has them; nothing
+// when no sheet has either.
+void WriteBuiltInNames(ByteBuffer& out, std::span<const SheetData* const> sheets);
 
 }  // namespace xls

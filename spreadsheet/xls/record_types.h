@@ -70,6 +70,7 @@ enum class RecordType : std::uint16_t {
   kCalcMode = 0x000D,
   kCalcRefMode = 0x000F,
   kCalcSaveRecalc = 0x005F,
+  kAutoFilterInfo = 0x009D,
   kColInfo = 0x007D,
   kDefaultRowHeight = 0x0225,
   kDefColWidth = 0x0055,

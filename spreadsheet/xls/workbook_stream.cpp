@@ -167,6 +167,7 @@ class SheetWriter {
     out.PatchU32(index_positions, static_cast<std::uint32_t>(out.size()));
     WriteShortRecord(out, RecordType::kDefColWidth, 8);
     WriteColumnInfos(out, layout);
+    if (layout.autoFilter) WriteAutoFilterInfo(out, *layout.autoFilter);
     if (summary_.first) {
       WriteDimensions(out, *summary_.first, *summary_.last);
     } else {
@@ -321,7 +322,7 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   std::vector<std::size_t> offset_fields;
   for (const SheetData* sheet : workbook.sheets) offset_fields.push_back(WriteBoundSheet(out, sheet->name));
   WriteCountry(out);
-  WritePrintTitleNames(out, workbook.sheets);
+  WriteBuiltInNames(out, workbook.sheets);
   strings.Write(out);
   WriteEof(out);
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "commands.h"
 #include "server_session.h"
 
 namespace spreadsheet_test {
@@ -186,6 +187,29 @@ TEST_F(SheetLayoutMembersTest, AutoFitMeasuresEachCellInItsOwnFormat) {
   double upward = Get(Range(u"D2").Get(), u"RowHeight").result.Raw().dblVal;
   double text_points = (plain * 7 + 5) * 0.75 - 3;  // the column's pixels without its padding
   EXPECT_NEAR(upward, text_points, 1);
+}
+
+// AutoFilter without arguments puts the arrows over the block around a cell, or the range
+// given, and takes them away again; the saved file counts one arrow a column of the block.
+TEST_F(SheetLayoutMembersTest, AutoFilterPutsArrowsOverTheBlock) {
+  for (const char16_t* cell : {u"B2", u"C2", u"B3", u"C3", u"C4"}) SetValue(cell, Value::Text(u"x"));
+  const std::filesystem::path file = folder.Path() / "filtered.xls";
+  auto arrowsSaved = [&]() {
+    EXPECT_EQ(Call(objects.workbook.Get(), kSaveAs, DISPATCH_METHOD, {Value::Text(U16(file.string()))}).hr, S_OK);
+    const std::string bytes = ReadFile(file);
+    const std::string info("\x9d\x00\x02\x00", 4);
+    const std::size_t at = bytes.find(info);
+    return at == std::string::npos ? -1 : static_cast<unsigned char>(bytes[at + 4]);
+  };
+  ASSERT_EQ(Get(Range(u"B2").Get(), u"AutoFilter").hr, S_OK);
+  EXPECT_EQ(arrowsSaved(), 2) << "B2:C4 has two columns";
+  ASSERT_EQ(Get(Range(u"B2").Get(), u"AutoFilter").hr, S_OK);
+  EXPECT_EQ(arrowsSaved(), -1) << "a second call takes the arrows away";
+  ASSERT_EQ(Get(Range(u"A1:A1").Get(), u"AutoFilter").hr, DISP_E_EXCEPTION) << "nothing to filter";
+  Outcome criteria = Get(Range(u"B2:C4").Get(), u"AutoFilter", {Value::Integer(1), Value::Text(u"x")});
+  EXPECT_EQ(criteria.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(criteria.scode, kApplicationError);
+  EXPECT_EQ(arrowsSaved(), -1) << "a refused filter changes nothing";
 }
 
 TEST_F(SheetLayoutMembersTest, MergedCellsKeepTheTopLeftValue) {

@@ -1,6 +1,6 @@
 // A sheet's layout as other readers find it in the saved file: Apache POI's strict HSSF
-// reader reads widths, heights, merged areas, the page setup, print titles, gridlines and
-// frozen panes back; LibreOffice shows the same in its own document.
+// reader reads widths, heights, merged areas, the page setup, print titles, gridlines,
+// frozen panes and the autofilter's block back; LibreOffice shows the same in its own document.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@ WorkbookData LaidOutWorkbook() {
   bold.font.bold = true;
   sheet.formats.Assign({9, 2}, sheet.formats.Intern(bold).value());
   layout.merged = {{0, 0, 1, 2}, {2, 3, 4, 5}};
+  layout.autoFilter = CellBlock{0, 5, 0, 0};  // arrows over A1:A6
   PageSetup& setup = layout.pageSetup;
   setup.orientation = PageOrientation::kLandscape;
   setup.paperSize = 9;
@@ -89,6 +90,7 @@ TEST(LayoutReaders, ApachePoiReadsTheLayoutBack) {
       "0 titles 1:2 A:A",
       "0 gridlines printed true shown false",
       "0 pane frozen 1 1",
+      "name _FilterDatabase Report!$A$1:$A$6",
       "1 column 1 2048",
       "1 landscape false",
       "1 paper 1",
@@ -130,6 +132,8 @@ TEST(LayoutReaders, LibreOfficeShowsTheLayout) {
       "table:visibility=\"collapse\"",                  // the hidden column
       "style:column-width=\"0.8252in\"",                // 10 characters
       ">Sales<",
+      "table:display-filter-buttons=\"true\"",         // the autofilter's arrows
+      "table:target-range-address=\"Report.A1:Report.A6\"",
   };
   for (const char* fact : expected) {
     EXPECT_NE(document.find(fact), std::string::npos) << fact;

@@ -173,6 +173,11 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
        },
        Rec("1800", "2000 00 01 1a00 0000 0200 00000000 00 07 29 1700 3b 0100 0000 ffff 0000 0100"
                    "3b 0100 0200 0200 0000 ff00 10")},
+      {"_FilterDatabase of B2:D9 on the third sheet",
+       [](ByteBuffer& out) { WriteFilterDatabase(out, 1, 2, CellBlock{1, 8, 1, 3}); },
+       Rec("1800", "2100 00 01 0b00 0000 0300 00000000 00 0d 3b 0100 0100 0800 0100 0300")},
+      {"AutoFilterInfo of three columns", [](ByteBuffer& out) { WriteAutoFilterInfo(out, CellBlock{1, 8, 1, 3}); },
+       Rec("9d00", "0300")},
       {"Dimensions", [](ByteBuffer& out) { WriteDimensions(out, {1, 2}, {39, 4}); },
        Rec("0002", "01000000 28000000 0200 0500 0000")},
       {"Dimensions of an empty sheet", WriteEmptyDimensions, Rec("0002", "00000000 00000000 0000 0000 0000")},

@@ -2,7 +2,7 @@
 // fact a line, "<sheet> <fact> <value>": column widths (1/256 of a character, hidden), row
 // heights (twips, hidden) with their count of cells and the bold ones, merged areas, the print
 // setup, margins (inches), the header and footer parts, centring, print titles, printed and
-// shown gridlines, frozen panes, zoom.
+// shown gridlines, frozen panes, zoom, and the autofilter's _FilterDatabase name.
 import java.io.File;
 
 import org.apache.poi.hssf.usermodel.HSSFCell;
@@ -69,6 +69,12 @@ public class ReadLayout {
         out.append(p).append("pane ")
             .append(pane == null ? "-" : (pane.isFreezePane() ? "frozen " : "split ") + pane.getVerticalSplitPosition()
                 + " " + pane.getHorizontalSplitPosition()).append('\n');
+      }
+      for (org.apache.poi.ss.usermodel.Name name : book.getAllNames()) {
+        if (name.getNameName().equals("_FilterDatabase")) {
+          out.append(name.getSheetIndex()).append(" name ").append(name.getNameName()).append(' ')
+              .append(name.getRefersToFormula()).append('\n');
+        }
       }
     }
     System.out.print(out);
