@@ -1,5 +1,5 @@
-// The members of a Range that lay out its sheet: column widths, row heights, AutoFit and
-// merged cells.
+// The members of a Range that lay out its sheet: column widths, row heights, where the
+// range lies in points, AutoFit and merged cells.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -86,7 +86,51 @@ CellArea FilledBlockAround(const xls::SheetData& sheet, CellArea block) {
   return block;
 }
 
+// Points taken by columns first..last (counted from 1); none when first > last.
+double ColumnsPoints(const xls::SheetLayout& layout, int32_t first, int32_t last) {
+  double points = 0;
+  for (int32_t column = first; column <= last; ++column) {
+    points += xls::ColumnPoints(layout.ColumnWidth(static_cast<std::uint8_t>(column - 1)));
+  }
+  return points;
+}
+
+// Points taken by rows first..last (counted from 1); none when first > last.
+double RowsPoints(const xls::SheetLayout& layout, int32_t first, int32_t last) {
+  double points = 0;
+  for (int32_t row = first; row <= last; ++row) points += layout.RowPoints(static_cast<std::uint16_t>(row - 1));
+  return points;
+}
+
 }  // namespace
+
+// From the left edge of column A to the range's left edge, in points; hidden columns take none.
+HRESULT RangeObject::GetLeft(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return call.ReturnNumber(ColumnsPoints(sheet->data.layout, 1, area_.firstColumn - 1));
+}
+
+// From the top edge of row 1 to the range's top edge, in points; hidden rows take none.
+HRESULT RangeObject::GetTop(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return call.ReturnNumber(RowsPoints(sheet->data.layout, 1, area_.firstRow - 1));
+}
+
+// The width of the range's columns together, in points.
+HRESULT RangeObject::GetWidth(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return call.ReturnNumber(ColumnsPoints(sheet->data.layout, area_.firstColumn, area_.LastColumn()));
+}
+
+// The height of the range's rows together, in points.
+HRESULT RangeObject::GetHeight(MemberCall& call) {
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
+  return call.ReturnNumber(RowsPoints(sheet->data.layout, area_.firstRow, area_.LastRow()));
+}
 
 // The width of the range's columns in characters; Null when they differ.
 HRESULT RangeObject::GetColumnWidth(MemberCall& call) {

@@ -55,6 +55,10 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT PutColumnWidth(MemberCall& call);
   HRESULT GetRowHeight(MemberCall& call);
   HRESULT PutRowHeight(MemberCall& call);
+  HRESULT GetLeft(MemberCall& call);
+  HRESULT GetTop(MemberCall& call);
+  HRESULT GetWidth(MemberCall& call);
+  HRESULT GetHeight(MemberCall& call);
   HRESULT AutoFit(MemberCall& call);
   HRESULT Merge(MemberCall& call);
   HRESULT AutoFilter(MemberCall& call);

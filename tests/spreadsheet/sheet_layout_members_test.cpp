@@ -101,6 +101,31 @@ TEST_F(SheetLayoutMembersTest, ColumnWidthsAndRowHeights) {
   EXPECT_EQ(Property(u"Z12", u"RowHeight"), "30");
 }
 
+// Where a range lies and how far it reaches, in points: a standard column is 64 pixels (48
+// points), a standard row 12.75 points; hidden ones take nothing.
+TEST_F(SheetLayoutMembersTest, PositionAndExtentInPoints) {
+  ASSERT_EQ(Put(Range(u"B:B").Get(), u"ColumnWidth", Value::Number(10.3)).hr, S_OK);  // 77 pixels
+  ASSERT_EQ(Put(Range(u"C:C").Get(), u"ColumnWidth", Value::Number(0)).hr, S_OK);
+  ASSERT_EQ(Put(Range(u"2:2").Get(), u"RowHeight", Value::Number(30)).hr, S_OK);
+  ASSERT_EQ(Put(Range(u"3:3").Get(), u"RowHeight", Value::Number(0)).hr, S_OK);
+  struct Case {
+    std::u16string_view address;
+    const char16_t* member;
+    std::string shown;
+  } cases[] = {
+      {u"A1", u"Left", "0"},        {u"A1", u"Top", "0"},
+      {u"C5", u"Left", "105.75"},   {u"D5", u"Left", "105.75"},  {u"E9", u"Left", "153.75"},
+      {u"D5", u"Top", "55.5"},      {u"D3", u"Top", "42.75"},    {u"A1:B2", u"Width", "105.75"},
+      {u"A1:B3", u"Height", "42.75"}, {u"IV65536", u"Width", "48"}, {u"A65536", u"Top", "835575.75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address.begin(), c.address.end()));
+    EXPECT_EQ(Property(c.address, c.member), c.shown);
+  }
+  // Read only, as in the application.
+  EXPECT_EQ(Put(Range(u"B2").Get(), u"Left", Value::Number(5)).hr, DISP_E_MEMBERNOTFOUND);
+}
+
 TEST_F(SheetLayoutMembersTest, WidthsAndHeightsOutsideTheirLimitsAreRefused) {
   struct Case {
     const char16_t* member;

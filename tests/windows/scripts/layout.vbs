@@ -22,6 +22,8 @@ ws.Range("A2:A3").Columns.AutoFit
 Check "AutoFit widens the column to its longest text", ws.Columns(1).ColumnWidth > 15
 ws.Rows(2).RowHeight = 20.25
 CheckEqual "a row height", ws.Range("A2").RowHeight, CDbl(20.25)
+CheckEqual "a range's top in points", ws.Range("B3").Top, CDbl(33)
+CheckEqual "a column's width in points: 89 pixels", ws.Range("B1").Width, CDbl(66.75)
 
 On Error Resume Next
 ws.Range("A1").ColumnWidth = 300
