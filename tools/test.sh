@@ -6,6 +6,18 @@ tools/setup.sh
 tools/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# The platform's, the cross-process and the spreadsheet server's tests once
+# more under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer;
+# the first finding fails the run. Everything in those test folders is built,
+# with what it needs, so that no test of theirs is left out unbuilt.
+cmake -S . -B build-asan -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXLFILL_SANITIZE=ON \
+  -DXLFILL_BENCH=OFF >/dev/null
+for folder in tests/platform tests/process tests/spreadsheet; do
+  make -C "build-asan/$folder" -j"$(nproc)" all >/dev/null
+done
+ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -R '^(platform|process|spreadsheet)[.]' -LE 'wine|fuzz'
+
 # The platform's and the cross-process tests once more under ThreadSanitizer:
 # a serving process answers each client on a thread of its own.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXLFILL_SANITIZE_THREAD=ON -DXLFILL_BENCH=OFF >/dev/null
