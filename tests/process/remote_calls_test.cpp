@@ -740,8 +740,9 @@ std::vector<kj::Array<capnp::word>> EchoFlood(int calls, UINT units) {
 // A client that sends calls and never reads their answers holds a bounded
 // share of the server's memory, and the server goes on serving others.
 TEST_F(RemoteCallsTest, AClientThatReadsNoAnswersIsHeldBack) {
-#ifdef __SANITIZE_THREAD__
-  GTEST_SKIP() << "ThreadSanitizer's shadow memory swells the server's resident size";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory, and the blocks AddressSanitizer keeps back after they are "
+                  "freed, swell the server's resident size";
 #endif
   std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
   auto flood = EchoFlood(20'000, 4'000);

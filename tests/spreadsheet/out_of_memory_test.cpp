@@ -12,18 +12,26 @@ namespace {
 // How many allocations succeed before the next one fails; negative: all succeed.
 long allocationsLeft = -1;
 
-void* Allocate(std::size_t size) {
-  if (allocationsLeft == 0) throw std::bad_alloc();
+// Null when this allocation is the one to fail.
+void* AllocateOrNull(std::size_t size) noexcept {
+  if (allocationsLeft == 0) return nullptr;
   if (allocationsLeft > 0) --allocationsLeft;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* Allocate(std::size_t size) {
+  if (void* block = AllocateOrNull(size)) return block;
   throw std::bad_alloc();
 }
 
 }  // namespace
 
-// The whole test program allocates through these; only the calls below arm them.
+// The whole test program allocates through these; only the calls below arm
+// them. The nothrow forms fail by answering null, as the library's do.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
