@@ -1,5 +1,8 @@
 #include "cell_contents.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "formula/print_formula.h"
 #include "formula/value.h"
 #include "member_call.h"
@@ -11,6 +14,14 @@ namespace {
 formula::Calculation* CalculationOf(const Sheet& sheet) {
   auto workbook = sheet.workbook.lock();
   return workbook ? &workbook->Calculation() : nullptr;
+}
+
+// A copy made from the alternative the value holds. Copying the variant as a
+// whole is unsafe when a text's copy runs out of memory: GCC 12's library
+// then destroys the half-made copy as if it held a value.
+xls::CellValue CopiedSafely(const xls::CellValue& value) {
+  return std::visit([](const auto& held) { return xls::CellValue(std::in_place_type<std::decay_t<decltype(held)>>, held); },
+                    value);
 }
 
 }  // namespace
@@ -42,7 +53,7 @@ void StoreContent(Sheet& sheet, xls::CellRef cell, const CellContent& content) {
   sheet.data.formulas.erase(cell);
   if (std::holds_alternative<std::monostate>(content.value)) sheet.data.cells.erase(cell);
   // Blocks are stored in the map's order, mostly past its last cell: the hint makes that cheap.
-  else sheet.data.cells.insert_or_assign(sheet.data.cells.end(), cell, content.value);
+  else sheet.data.cells.insert_or_assign(sheet.data.cells.end(), cell, CopiedSafely(content.value));
   if (calculation) calculation->SetValue(sheet.data, cell);
 }
 
