@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform.h"
 #include "remote_apartment.h"
@@ -48,6 +50,13 @@ std::string PrivateFolder(const char* pattern) {
   return folder;
 }
 
+// The threads of this process: each client connection has one in the server.
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -74,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto& apartment = remote::Apartment::Current();
   auto& io = apartment.io();
+  std::size_t threadsBefore = ThreadCount();
   remote::SocketAddress address(socketPath);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || !address.Usable() || connect(fd, address.Get(), address.Size()) != 0) std::abort();
@@ -86,6 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client->write(data, size).then([&]() { client->shutdownWrite(); }).catch_([](kj::Exception&&) {}).wait(io.waitScope);
   answers.wait(io.waitScope);
   client = nullptr;
+  // The client sees the end once the server stops writing, while the
+  // connection's thread may still be letting go of what it held; the leak
+  // check after each input must see only what outlives the connection. A
+  // thread that never ends is a hang, which the fuzzer's timeout reports.
+  while (ThreadCount() > threadsBefore) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   RevokeActiveObject(cookie, nullptr);
   application->Release();
