@@ -300,7 +300,7 @@ TEST_F(ServerCallsTest, NamesAnsweredOnceATypeAsTheServerAnswersThem) {
 // outlasts many bounds, its server saying meanwhile that it is at work, and
 // every page is written.
 TEST_F(ServerCallsTest, APreviewOfManyPagesOutlastsManyBoundsOfItsCall) {
-  constexpr int kRows = 20000;  // 400 pages of 50 rows
+  constexpr int kRows = 40000;  // 800 pages of 50 rows: well past a second on a fast machine
   for (int row = 1; row <= kRows; ++row) {
     Value text = Value::Text(u"row " + U16(std::to_string(row)));
     ASSERT_EQ(Call(sheet.Get(), kCells, DISPATCH_PROPERTYPUT, {Value::Integer(row), Value::Integer(1)}, &text).hr,
