@@ -167,13 +167,6 @@ class Encoder {
   std::vector<std::uint16_t> rows_, columns_;
 };
 
-bool NamesSheetsIn(const Expression& e) {
-  if (e.kind == Expression::Kind::kReference && e.reference.sheet) return true;
-  for (const Expression& operand : e.operands)
-    if (NamesSheetsIn(operand)) return true;
-  return false;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> Biff8Tokens(const Formula& formula, int hostRow, int hostColumn, const SheetIndexOf& sheetIndex) {
@@ -182,6 +175,21 @@ std::vector<std::uint8_t> Biff8Tokens(const Formula& formula, int hostRow, int h
   return std::move(encoder.out);
 }
 
-bool NamesSheets(const Formula& formula) { return NamesSheetsIn(formula.body); }
+void StoreFileTokens(const Calculation& calculation, const SheetLookup& lookup,
+                     std::span<xls::SheetData* const> sheets) {
+  SheetIndexOf sheetIndex = [&](std::u16string_view name) -> std::optional<int> {
+    const xls::SheetData* named = lookup.FindSheet(name);
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+      if (sheets[i] == named) return static_cast<int>(i);
+    return std::nullopt;
+  };
+  for (xls::SheetData* sheet : sheets) {
+    for (auto& [cell, stored] : sheet->formulas) {
+      const Formula* formula = calculation.FormulaAt(*sheet, cell);
+      stored.tokens = formula ? Biff8Tokens(*formula, cell.row, cell.column, sheetIndex) : std::vector<std::uint8_t>{};
+      if (stored.tokens.size() > xls::kMaxFormulaTokens) stored.tokens.clear();
+    }
+  }
+}
 
 }  // namespace formula

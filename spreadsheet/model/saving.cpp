@@ -9,6 +9,7 @@
 
 #include "csv/sheet_csv.h"
 #include "file_names.h"
+#include "formula/biff8_tokens.h"
 #include "user_name.h"
 #include "xls/save_workbook.h"
 #include "xls/utf8_text.h"
@@ -83,7 +84,15 @@ HRESULT ChooseKind(MemberCall& call, bool withFormat, const Workbook& workbook, 
   return S_OK;
 }
 
-xls::SaveResult Write(const Workbook& workbook, const std::filesystem::path& file, FileKind kind) {
+// The formulas in the parsed form of Excel 97 files, for the sheets in their present order.
+void StoreFileTokens(Workbook& workbook) {
+  std::vector<xls::SheetData*> sheets;
+  for (const auto& sheet : workbook.Sheets()) sheets.push_back(&sheet->data);
+  formula::StoreFileTokens(workbook.Calculation(), workbook, sheets);
+}
+
+xls::SaveResult Write(Workbook& workbook, const std::filesystem::path& file, FileKind kind) {
+  if (kind == FileKind::kExcel97) StoreFileTokens(workbook);
   xls::WorkbookView contents = workbook.Contents();
   StampAsWrittenNow(contents);
   switch (kind) {

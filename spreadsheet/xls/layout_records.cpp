@@ -46,22 +46,20 @@ void WriteMergedCells(ByteBuffer& out, std::span<const CellBlock> merged) {
   }
 }
 
+bool HasBuiltInNames(std::span<const SheetData* const> sheets) {
+  return std::any_of(sheets.begin(), sheets.end(), [](const SheetData* sheet) {
+    const SheetLayout& layout = sheet->layout;
+    return layout.pageSetup.titleRows || layout.pageSetup.titleColumns || layout.autoFilter;
+  });
+}
+
 void WriteBuiltInNames(ByteBuffer& out, std::span<const SheetData* const> sheets) {
-  std::vector<std::uint16_t> named;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const SheetLayout& layout = sheets[i]->layout;
-    if (layout.pageSetup.titleRows || layout.pageSetup.titleColumns || layout.autoFilter)
-      named.push_back(static_cast<std::uint16_t>(i));
-  }
-  if (named.empty()) return;
-  WriteSupBook(out, sheets.size());
-  WriteExternSheet(out, named);
-  for (std::size_t x = 0; x < named.size(); ++x) {
-    const SheetLayout& layout = sheets[named[x]]->layout;
-    const auto extern_sheet = static_cast<std::uint16_t>(x);
+    const auto sheet = static_cast<std::uint16_t>(i);
     if (layout.pageSetup.titleRows || layout.pageSetup.titleColumns)
-      WritePrintTitles(out, extern_sheet, named[x], layout.pageSetup);
-    if (layout.autoFilter) WriteFilterDatabase(out, extern_sheet, named[x], *layout.autoFilter);
+      WritePrintTitles(out, sheet, sheet, layout.pageSetup);
+    if (layout.autoFilter) WriteFilterDatabase(out, sheet, sheet, *layout.autoFilter);
   }
 }
 

@@ -21,9 +21,11 @@ void WriteSheetView(ByteBuffer& out, const WindowSettings& window, bool selected
 // MERGECELLS, as many as the areas need.
 void WriteMergedCells(ByteBuffer& out, std::span<const CellBlock> merged);
 
-// The sheets whose pages repeat titles or that have an autofilter, as the globals' SUPBOOK,
-// EXTERNSHEET and a Print_Titles and a _FilterDatabase NAME for each that has them; nothing
-// when no sheet has either.
+// Whether any sheet repeats titles on its pages or has an autofilter, which name it.
+bool HasBuiltInNames(std::span<const SheetData* const> sheets);
+// A Print_Titles NAME for each sheet whose pages repeat titles and a _FilterDatabase NAME for
+// each that has an autofilter, naming the sheet by its EXTERNSHEET entry, which is the
+// sheet's own place.
 void WriteBuiltInNames(ByteBuffer& out, std::span<const SheetData* const> sheets);
 
 }  // namespace xls

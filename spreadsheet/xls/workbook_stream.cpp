@@ -9,6 +9,7 @@
 #include "cell_styles.h"
 #include "layout_records.h"
 #include "cell_name.h"
+#include "formula_records.h"
 #include "shared_strings.h"
 #include "xls/sheet_names.h"
 
@@ -79,8 +80,17 @@ std::size_t BodiesSizeBound(const WorkbookView& workbook) {
     std::size_t rows = std::min<std::size_t>(cells + sheet->layout.rowHeights.size(), 65536);
     std::size_t merged = sheet->layout.merged.size();
     bound += 18 * cells + (kRowRecordBytes + 2) * rows + 8 * kBlocks + 8 * merged + 6 * (merged / 1026 + 1) + 96;
+    for (const auto& [at, formula] : sheet->formulas) {
+      auto result = sheet->cells.find(at);
+      if (result != sheet->cells.end()) bound += FormulaCellSizeBound(formula, result->second);
+    }
   }
   return bound;
+}
+
+bool HasFormulas(const WorkbookView& workbook) {
+  return std::any_of(workbook.sheets.begin(), workbook.sheets.end(),
+                     [](const SheetData* sheet) { return !sheet->formulas.empty(); });
 }
 
 // What a sheet's head says of its cell table, learnt while the table is written.
@@ -98,6 +108,7 @@ class SheetWriter {
   // Appends the body to `out`; an error names a cell the format cannot hold.
   std::optional<std::string> WriteBody(ByteBuffer& out, const SheetData& sheet, std::size_t sheet_index, bool selected) {
     SheetXfs xfs(sheet.formats, styles_);
+    formulas_ = &sheet.formulas;
     RowSpan rows[kRowsPerBlock];
     CellIterator it = sheet.cells.begin();
     const auto& heights = sheet.layout.rowHeights;
@@ -229,10 +240,21 @@ class SheetWriter {
       std::optional<std::uint16_t> xf = xfs.XfAt(at);
       if (!xf) return styles_.Refusal();
       const CellValue& value = has_value ? cell->second : kNoValue;
-      if (!WriteCell(out, at, *xf, value, strings_)) return CellViolation(at, value, sheet_index);
+      if (const CellFormula* formula = FormulaAt(at); formula && has_value) {
+        WriteFormulaCell(out, at, *xf, *formula, value);
+      } else if (!WriteCell(out, at, *xf, value, strings_)) {
+        return CellViolation(at, value, sheet_index);
+      }
       if (has_value) ++cell;
     }
     return std::nullopt;
+  }
+
+  // The cell's formula when the file can hold it in parsed form.
+  const CellFormula* FormulaAt(CellRef at) const {
+    if (formulas_->empty()) return nullptr;
+    auto found = formulas_->find(at);
+    return found != formulas_->end() && !found->second.tokens.empty() ? &found->second : nullptr;
   }
 
   void Widen(const RowSpan& row) {
@@ -244,6 +266,7 @@ class SheetWriter {
 
   SharedStrings& strings_;
   CellStyles& styles_;
+  const std::map<CellRef, CellFormula>* formulas_ = nullptr;
   CellTableSummary summary_;
 };
 
@@ -322,6 +345,13 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   std::vector<std::size_t> offset_fields;
   for (const SheetData* sheet : workbook.sheets) offset_fields.push_back(WriteBoundSheet(out, sheet->name));
   WriteCountry(out);
+  // One EXTERNSHEET entry for each sheet, in order, whenever built-in names or formulas may name sheets.
+  if (HasBuiltInNames(workbook.sheets) || HasFormulas(workbook)) {
+    WriteSupBook(out, workbook.sheets.size());
+    std::vector<std::uint16_t> every_sheet(workbook.sheets.size());
+    for (std::size_t i = 0; i < every_sheet.size(); ++i) every_sheet[i] = static_cast<std::uint16_t>(i);
+    WriteExternSheet(out, every_sheet);
+  }
   WriteBuiltInNames(out, workbook.sheets);
   strings.Write(out);
   WriteEof(out);

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "formula/calculation.h"
 #include "formula/expression.h"
+#include "formula/sheet_lookup.h"
 
 namespace formula {
 
@@ -20,7 +23,10 @@ using SheetIndexOf = std::function<std::optional<int>(std::u16string_view name)>
 // know, and a sheet it lacks, as the error they give.
 std::vector<std::uint8_t> Biff8Tokens(const Formula& formula, int hostRow, int hostColumn, const SheetIndexOf& sheetIndex);
 
-// Whether any reference names a sheet, so that the file needs its table of sheets.
-bool NamesSheets(const Formula& formula);
+// Gives each formula of the sheets (`formulas` of each) its tokens, naming the sheet `lookup`
+// finds for a name by its place among `sheets`; a formula whose tokens would pass kMaxFormulaTokens keeps none, and
+// the file holds its value alone.
+void StoreFileTokens(const Calculation& calculation, const SheetLookup& lookup,
+                     std::span<xls::SheetData* const> sheets);
 
 }  // namespace formula

@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "xls/cell_error.h"
 #include "xls/cell_ref.h"
 #include "xls/sheet_formats.h"
-#include "xls/cell_error.h"
 #include "xls/sheet_layout.h"
 
 namespace xls {
@@ -30,6 +30,8 @@ using CellValue = std::variant<std::monostate, double, std::u16string, bool, Cel
 // A number as workbook files hold it: -0 and denormals, which the application never keeps and
 // the Excel 97 format does not allow, become +0.
 inline double StorableNumber(double value) { return std::fpclassify(value) == FP_NORMAL ? value : 0.0; }
+
+inline constexpr std::size_t kMaxFormulaTokens = 1800;  // bytes of parsed formula a cell of an Excel 97 file holds
 
 // A cell's formula as files hold it; the cell's value in `cells` is its last result.
 struct CellFormula {
