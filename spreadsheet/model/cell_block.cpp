@@ -184,16 +184,18 @@ HRESULT ReadFormulaBlock(const Sheet& sheet, const CellArea& area, formula::Refe
 }
 
 void EraseArea(Sheet& sheet, const CellArea& area) {
-  std::vector<xls::CellRef> filled;
-  ForEachCell(sheet.data.cells, area, [&](int32_t row, int32_t column, const xls::CellValue&) {
-    filled.push_back(RefOf(row, column));
-  });
+  auto workbook = sheet.workbook.lock();
+  formula::Calculation* calculation = workbook ? &workbook->Calculation() : nullptr;
+  auto erase = [&](auto& cells, int32_t row) {
+    auto first = cells.lower_bound(RefOf(row, area.firstColumn)), last = first;
+    for (; last != cells.end() && last->first.row == row - 1 && last->first.column <= area.LastColumn() - 1; ++last)
+      if (calculation) calculation->SetValue(sheet.data, last->first);
+    cells.erase(first, last);
+  };
   for (int32_t row = area.firstRow; row <= area.LastRow(); ++row) {
-    for (auto at = sheet.data.formulas.lower_bound(RefOf(row, area.firstColumn));
-         at != sheet.data.formulas.end() && at->first.row == row - 1 && at->first.column <= area.LastColumn() - 1; ++at)
-      filled.push_back(at->first);
+    erase(sheet.data.cells, row);
+    erase(sheet.data.formulas, row);
   }
-  for (xls::CellRef cell : filled) ClearContent(sheet, cell);
 }
 
 HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, formula::ReferenceStyle style,

@@ -57,8 +57,6 @@ void StoreContent(Sheet& sheet, xls::CellRef cell, const CellContent& content) {
   if (calculation) calculation->SetValue(sheet.data, cell);
 }
 
-void ClearContent(Sheet& sheet, xls::CellRef cell) { StoreContent(sheet, cell, CellContent{}); }
-
 void CalculateAfterChange(const ApplicationContext& application, Sheet& sheet) {
   formula::Calculation* calculation = CalculationOf(sheet);
   if (calculation == nullptr) return;

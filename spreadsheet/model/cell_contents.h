@@ -31,9 +31,6 @@ HRESULT ContentOf(const xls::CellValue& value, formula::ReferenceStyle style, in
 // clears the cell.
 void StoreContent(Sheet& sheet, xls::CellRef cell, const CellContent& content);
 
-// The cell is emptied, its formula gone.
-void ClearContent(Sheet& sheet, xls::CellRef cell);
-
 // After the cells of a sheet changed: with automatic calculation every formula that depends
 // on them is calculated; with manual calculation only the new formulas themselves.
 void CalculateAfterChange(const ApplicationContext& application, Sheet& sheet);
