@@ -70,6 +70,21 @@ lxw_error WriteCell(lxw_worksheet* sheet, const xls::CellRef& ref, const xls::Ce
   return worksheet_write_blank(sheet, ref.row, ref.column, format);
 }
 
+// A formula with its last result. libxlsxwriter keeps a result as a number or a text only: a
+// boolean is kept as 1 or 0 and an error as its text, which readers that calculate replace.
+lxw_error WriteFormulaCell(lxw_worksheet* sheet, const xls::CellRef& ref, const xls::CellFormula& formula,
+                           const xls::CellValue& value, lxw_format* format) {
+  std::string text = xls::Utf8FromUtf16(formula.text);
+  if (const double* number = std::get_if<double>(&value))
+    return worksheet_write_formula_num(sheet, ref.row, ref.column, text.c_str(), format, xls::StorableNumber(*number));
+  if (const bool* boolean = std::get_if<bool>(&value))
+    return worksheet_write_formula_num(sheet, ref.row, ref.column, text.c_str(), format, *boolean ? 1 : 0);
+  std::string result;
+  if (const std::u16string* shown = std::get_if<std::u16string>(&value)) result = xls::Utf8FromUtf16(*shown);
+  if (const xls::CellError* error = std::get_if<xls::CellError>(&value)) result = xls::ErrorText(*error);
+  return worksheet_write_formula_str(sheet, ref.row, ref.column, text.c_str(), format, result.c_str());
+}
+
 // Every cell with a value, and every formatted cell without one, with its format.
 lxw_error WriteCells(lxw_workbook* book, lxw_worksheet* written, const xls::SheetData& sheet) {
   SheetFormatMap formats(book, sheet.formats);
@@ -77,6 +92,8 @@ lxw_error WriteCells(lxw_workbook* book, lxw_worksheet* written, const xls::Shee
     const std::uint16_t index = sheet.formats.IndexAt(at);
     lxw_format* format = formats.For(index);
     if (index != 0 && !format) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    if (auto formula = sheet.formulas.find(at); formula != sheet.formulas.end())
+      return WriteFormulaCell(written, at, formula->second, value, format);
     return WriteCell(written, at, value, format);
   };
   for (const auto& [at, value] : sheet.cells) {

@@ -1,6 +1,7 @@
 // Formulas in the saved files: the .xls holds each as a FORMULA record with its parsed form and
 // last result, which Apache POI's own formula evaluator calculates again to the same result,
-// cell for cell, and which LibreOffice reads as formulas.
+// cell for cell; the .xlsx holds each formula's text and result; LibreOffice shows both files
+// as the server shows the sheet.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "commands.h"
 #include "server_session.h"
+#include "xls/utf8_text.h"
 
 namespace spreadsheet_test {
 namespace {
@@ -140,16 +142,41 @@ std::string AsLibreOfficeShowsIt(std::string csv) {
   return csv;
 }
 
-// LibreOffice calculates the formulas of an .xls it opens; the sheet it shows then is the
-// sheet the server shows, as its own CSV gives it.
-TEST_F(FormulaFilesTest, LibreOfficeCalculatesTheXlsToWhatTheServerShows) {
-  std::filesystem::path file = SaveAs("formulas.xls");
+// LibreOffice calculates the formulas of an .xls it opens; what it shows of either file is what
+// the server shows, as its own CSV gives it.
+TEST_F(FormulaFilesTest, LibreOfficeShowsWhatTheServerShows) {
   std::filesystem::path shown = SaveAs("shown.csv");
-  std::filesystem::path out = folder.Path() / "out";
-  CommandResult converted = RunCommand("soffice -env:UserInstallation=file://" + (folder.Path() / "profile").string() +
-                                       " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + Quoted(out) + " " + Quoted(file));
-  ASSERT_EQ(converted.exitCode, 0) << converted.output;
-  EXPECT_EQ(ReadFile(out / "formulas.csv"), AsLibreOfficeShowsIt(ReadFile(shown)));
+  for (const char* name : {"formulas.xls", "formulas.xlsx"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::path file = SaveAs(name);
+    std::filesystem::path out = folder.Path() / "out";
+    CommandResult converted =
+        RunCommand("soffice -env:UserInstallation=file://" + (folder.Path() / "profile").string() +
+                   " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + Quoted(out) + " " +
+                   Quoted(file));
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    EXPECT_EQ(ReadFile((out / name).replace_extension(".csv")), AsLibreOfficeShowsIt(ReadFile(shown)));
+  }
+}
+
+// openpyxl finds each formula in the .xlsx as the server gives it.
+TEST_F(FormulaFilesTest, TheXlsxHoldsEachFormulaAsTheServerGivesIt) {
+  std::filesystem::path file = SaveAs("formulas.xlsx");
+  CommandResult read = RunCommand(Quoted(std::string(SPREADSHEET_PYTHON)) + " " +
+                                  Quoted(std::string(SPREADSHEET_SOURCE_FOLDER) + "/read_xlsx_formulas.py") + " " +
+                                  Quoted(file));
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  std::string expected;
+  for (const Placed& cell : kFormulas) {
+    if (cell.formula[0] != u'=') continue;
+    ComPtr<IDispatch> range = MemberObject(objects.sheet.Get(), kRange, {Value::Text(cell.address)});
+    std::u16string line = std::u16string(cell.address) + u" " + Call(range.Get(), kFormula, DISPATCH_PROPERTYGET).result.TextValue();
+    expected += xls::Utf8FromUtf16(line) + "\n";
+  }
+  std::string formulas;
+  std::istringstream lines(read.output);
+  for (std::string line; std::getline(lines, line);) formulas += line.substr(0, line.find(" | ")) + "\n";
+  EXPECT_EQ(formulas, expected);
 }
 
 }  // namespace
