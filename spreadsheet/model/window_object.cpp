@@ -10,6 +10,7 @@ namespace {
 
 constexpr Member<WindowObject> kTable[] = {
     {{"Close", dispid::kClose, kMethod, kCloseParameters, VT_EMPTY}, &WindowObject::Close},
+    {{"Activate", dispid::kActivate, kMethod, {}, VT_VARIANT}, &WindowObject::Activate},
     {{"Caption", dispid::kCaption, kGet, {}, VT_VARIANT}, &WindowObject::GetCaption},
     {{"Caption", dispid::kCaption, kPut, {}, VT_VARIANT}, &WindowObject::PutCaption},
     {{"DisplayGridlines", dispid::kDisplayGridlines, kGet, {}, VT_BOOL}, &WindowObject::GetDisplayGridlines},
@@ -29,6 +30,14 @@ constexpr Member<WindowObject> kTable[] = {
 const std::span<const Member<WindowObject>> WindowObject::kMembers = kTable;
 
 HRESULT WindowObject::Close(MemberCall& call) { return CloseWorkbook(call, Application(), workbook_); }
+
+// The window's workbook becomes the active one.
+HRESULT WindowObject::Activate(MemberCall& call) {
+  auto workbook = workbook_.Lock();
+  if (!workbook) return call.Raise(kClosedDocument);
+  Application().documents.Activate(workbook);
+  return S_OK;
+}
 
 template <class Use>
 HRESULT WindowObject::WithSheetWindow(MemberCall& call, Use use) {
@@ -79,11 +88,19 @@ HRESULT WindowObject::GetFreezePanes(MemberCall& call) {
   return WithSheetWindow(call, [&](xls::WindowSettings& window) { return call.ReturnBoolean(window.frozen); });
 }
 
-// Freezes the panes at the split; unfreezing takes the split away, as the application does.
+// Freezes the panes at the split, or without one above and left of the active cell; unfreezing
+// takes the split away, as the application does.
 HRESULT WindowObject::PutFreezePanes(MemberCall& call) {
+  auto workbook = workbook_.Lock();
+  if (!workbook) return call.Raise(kClosedDocument);
+  const CellArea active = workbook->ActiveSheet()->activeCell;
   return WithSheetWindow(call, [&](xls::WindowSettings& window) {
     bool freeze = false;
     if (HRESULT hr = call.ReadValueBoolean(freeze); FAILED(hr)) return hr;
+    if (freeze && window.splitRows == 0 && window.splitColumns == 0) {
+      window.splitRows = static_cast<std::uint16_t>(active.firstRow - 1);
+      window.splitColumns = static_cast<std::uint8_t>(active.firstColumn - 1);
+    }
     window.frozen = freeze;
     if (!freeze) window.splitRows = window.splitColumns = 0;
     return S_OK;

@@ -18,6 +18,7 @@ class WindowObject final : public DispatchObject<WindowObject> {
   std::shared_ptr<Workbook> OwningWorkbook() const { return workbook_.Lock(); }
 
   HRESULT Close(MemberCall& call);
+  HRESULT Activate(MemberCall& call);
   HRESULT GetCaption(MemberCall& call);
   HRESULT PutCaption(MemberCall& call);
   HRESULT GetDisplayGridlines(MemberCall& call);

@@ -377,6 +377,12 @@ TEST_F(SheetLayoutMembersTest, WindowSettingsOfTheActiveSheet) {
   // Unfreezing takes the split away.
   ASSERT_EQ(Put(window.Get(), u"FreezePanes", Value::Boolean(false)).hr, S_OK);
   EXPECT_EQ(Shown(Get(window.Get(), u"SplitRow")), "0");
+  // Without a split the panes freeze above and left of the active cell.
+  ASSERT_EQ(Get(Range(u"C4").Get(), u"Select").hr, S_OK);
+  ASSERT_EQ(Put(window.Get(), u"FreezePanes", Value::Boolean(true)).hr, S_OK);
+  EXPECT_EQ(Shown(Get(window.Get(), u"SplitRow")), "3");
+  EXPECT_EQ(Shown(Get(window.Get(), u"SplitColumn")), "2");
+  EXPECT_EQ(Get(window.Get(), u"Activate").hr, S_OK);
 }
 
 }  // namespace
