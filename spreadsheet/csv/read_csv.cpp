@@ -5,13 +5,14 @@
 #include <new>
 #include <string_view>
 
+#include "xls/sheet_limits.h"
 #include "xls/utf8_text.h"
 
 namespace csv {
 namespace {
 
-constexpr std::size_t kSheetRows = 65536;
-constexpr std::size_t kSheetColumns = 256;
+using xls::kSheetColumns;
+using xls::kSheetRows;
 
 // Windows-1252's characters for 0x80 to 0x9F; the bytes it leaves unassigned stand for themselves.
 constexpr char16_t kWindows1252High[32] = {

@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "xls/sheet_limits.h"
+
 namespace model {
 
-// What an Excel 97 sheet holds.
-inline constexpr int32_t kSheetRows = 65536;
-inline constexpr int32_t kSheetColumns = 256;
+using xls::kSheetColumns;
+using xls::kSheetRows;
 
 // 1-based, as clients count rows and columns.
 struct CellArea {

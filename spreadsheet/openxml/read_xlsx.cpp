@@ -13,6 +13,7 @@
 #include "package_failure.h"
 #include "styles_part.h"
 #include "xls/numbered_formats.h"
+#include "xls/sheet_limits.h"
 #include "xls/sheet_names.h"
 #include "xls/utf8_text.h"
 #include "xml_part.h"
@@ -21,8 +22,8 @@
 namespace openxml {
 namespace {
 
-constexpr std::uint32_t kSheetRows = 65536;
-constexpr std::uint32_t kSheetColumns = 256;
+using xls::kSheetColumns;
+using xls::kSheetRows;
 
 struct Relationship {
   std::string id, type, target;

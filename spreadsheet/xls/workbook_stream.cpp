@@ -11,6 +11,7 @@
 #include "cell_name.h"
 #include "formula_records.h"
 #include "shared_strings.h"
+#include "xls/sheet_limits.h"
 #include "xls/sheet_names.h"
 
 namespace xls {
@@ -70,14 +71,14 @@ std::span<const std::uint16_t> FormattedPart(std::span<const std::uint16_t> form
 // bytes), per row a ROW and its step in DBCELL, per block a DBCELL, per merged area its part of
 // MERGECELLS, per sheet WINDOW2, SCL, PANE and EOF.
 std::size_t BodiesSizeBound(const WorkbookView& workbook) {
-  constexpr std::size_t kBlocks = 65536 / kRowsPerBlock;
+  constexpr std::size_t kBlocks = kSheetRows / kRowsPerBlock;
   std::size_t bound = 0;
   for (const SheetData* sheet : workbook.sheets) {
     std::size_t cells = sheet->cells.size();
     for (std::size_t row = 0; row < sheet->formats.RowsInUse(); ++row) {
       cells += sheet->formats.Row(static_cast<std::uint16_t>(row)).size();
     }
-    std::size_t rows = std::min<std::size_t>(cells + sheet->layout.rowHeights.size(), 65536);
+    std::size_t rows = std::min<std::size_t>(cells + sheet->layout.rowHeights.size(), kSheetRows);
     std::size_t merged = sheet->layout.merged.size();
     bound += 18 * cells + (kRowRecordBytes + 2) * rows + 8 * kBlocks + 8 * merged + 6 * (merged / 1026 + 1) + 96;
     for (const auto& [at, formula] : sheet->formulas) {
@@ -113,7 +114,7 @@ class SheetWriter {
     CellIterator it = sheet.cells.begin();
     const auto& heights = sheet.layout.rowHeights;
     auto height = heights.begin();
-    for (std::size_t block = 0; block < 65536 / kRowsPerBlock; ++block) {
+    for (std::size_t block = 0; block < kSheetRows / kRowsPerBlock; ++block) {
       // The rows of one block first, for their ROW records; then their cells, still in cache. A
       // row is in the table when it holds a value or a format, or has a height of its own.
       std::size_t count = 0;

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "xls/cell_error.h"
+#include "xls/sheet_limits.h"
 
 namespace formula {
 
-inline constexpr int kSheetRows = 65536;
-inline constexpr int kSheetColumns = 256;
+using xls::kSheetColumns;
+using xls::kSheetRows;
 
 // One row or column of a reference: zero-based when absolute, else the
 // distance from the formula's cell.
