@@ -55,14 +55,6 @@ class ExportTest : public ServerSession {
     return text.output;
   }
 
-  std::vector<std::string> FilesInFolder() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   ComPtr<IDispatch> workbook, sheet, second;
 };
 
@@ -86,7 +78,7 @@ TEST_F(ExportTest, AWorkbookExportsEverySheetsPagesAndASheetItsOwn) {
   ASSERT_EQ(chosen.hr, S_OK) << std::string(chosen.description.begin(), chosen.description.end());
   EXPECT_EQ(PageCount(folder.Path() / "Part.pdf"), 1);
   EXPECT_NE(Text(folder.Path() / "Part.pdf").find("last row"), std::string::npos);
-  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Book.pdf", "Book1.pdf", "Part.pdf", "Second.pdf"}));
+  EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Book.pdf", "Book1.pdf", "Part.pdf", "Second.pdf"}));
   // Exporting is no save: the workbook keeps its name.
   EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
 }
@@ -116,7 +108,7 @@ TEST_F(ExportTest, WhatTheServerDoesNotWriteRaisesTheApplicationsErrorAndWritesN
     if (c.blamed) {
       EXPECT_EQ(failed.argumentError, c.blamed);
     }
-    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Old.pdf"});
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"Old.pdf"});
   }
   std::ifstream old(folder.Path() / "Old.pdf");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");

@@ -49,14 +49,6 @@ class SaveAsTest : public ServerSession {
     return read.output;
   }
 
-  std::vector<std::string> FilesInFolder() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   TemporaryFolder reserved;
   ComPtr<IDispatch> workbook, sheet;
 };
@@ -73,7 +65,7 @@ TEST_F(SaveAsTest, ARelativeNameIsSavedInTheWorkingFolderWithEverySheet) {
   // A worksheet's SaveAs saves its whole workbook.
   Outcome saved = SaveAs(added.result.Raw().pdispVal, u"Saved.xls");
   ASSERT_EQ(saved.hr, S_OK) << std::string(saved.description.begin(), saved.description.end());
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Saved.xls"});
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"Saved.xls"});
   EXPECT_EQ(ReadCells(folder.Path() / "Saved.xls"),
             "sheet\t\"Sheet4\"\n"
             "Sheet4\t3\t3\tnumber\t-2.5e-300\n"
@@ -103,7 +95,7 @@ TEST_F(SaveAsTest, SavingAgainReplacesTheFile) {
   Put(sheet.Get(), 1, 1, Value::Text(u"second"));
   ASSERT_EQ(SaveAs(workbook.Get(), u"Again.xls").hr, S_OK);
   EXPECT_NE(ReadCells(folder.Path() / "Again.xls").find("\"second\""), std::string::npos);
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Again.xls"});
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"Again.xls"});
 }
 
 TEST_F(SaveAsTest, AnAbsoluteNameIsTakenAsItIs) {
@@ -111,7 +103,7 @@ TEST_F(SaveAsTest, AnAbsoluteNameIsTakenAsItIs) {
   std::string file = (elsewhere.Path() / "Elsewhere.xls").string();
   ASSERT_EQ(SaveAs(sheet.Get(), U16(file)).hr, S_OK);
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_TRUE(FilesInFolder().empty());
+  EXPECT_TRUE(folder.FileNames().empty());
 }
 
 TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
@@ -152,7 +144,7 @@ TEST_F(SaveAsTest, FailedSavesRaiseAnExceptionAndLeaveNoFile) {
     EXPECT_EQ(failed.scode, c.scode);
     EXPECT_EQ(failed.source, u"Microsoft Excel");
     EXPECT_FALSE(failed.description.empty());
-    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Taken.xls"});
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"Taken.xls"});
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "Taken.xls"));
     EXPECT_TRUE(std::filesystem::is_empty(reserved.Path()));
     EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
@@ -240,7 +232,7 @@ TEST_F(SaveAsTest, AFileFormatThatDoesNotFitOrIsNotOfferedWritesNothing) {
     EXPECT_EQ(refused.scode, static_cast<SCODE>(0x800A03EC));
     EXPECT_EQ(refused.source, u"Microsoft Excel");
     EXPECT_NE(refused.description.find(U16(std::to_string(c.fileFormat))), std::u16string::npos);
-    EXPECT_TRUE(FilesInFolder().empty());
+    EXPECT_TRUE(folder.FileNames().empty());
     EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
   }
 }
@@ -283,7 +275,7 @@ TEST_F(SaveAsTest, SaveWritesTheOwnFileInTheOwnFormat) {
   Put(sheet.Get(), 1, 1, Value::Text(u"third"));
   ASSERT_EQ(Call(workbook.Get(), kSaveAs, DISPATCH_METHOD).hr, S_OK);
   EXPECT_EQ(ReadFile(folder.Path() / "Kept.csv"), "third\r\n");
-  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Book1.xls", "Kept.csv"}));
+  EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Book1.xls", "Kept.csv"}));
 }
 
 // The file size limit makes the write fail partway, as a full disk does.
@@ -305,7 +297,7 @@ TEST_F(SaveAsTest, ASaveWithoutRoomKeepsTheOldFile) {
   EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(failed.scode, STG_E_MEDIUMFULL);
   EXPECT_NE(failed.description.find(u"Full.xls"), std::u16string::npos);
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Full.xls"});
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"Full.xls"});
   EXPECT_EQ(ReadFile(folder.Path() / "Full.xls"), old);
   EXPECT_EQ(Call(workbook.Get(), kName, DISPATCH_PROPERTYGET).result.TextValue(), u"Book1");
 }

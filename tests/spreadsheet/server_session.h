@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dispatch_calls.h"
 #include "inproc/inproc_registration.h"
@@ -24,6 +26,8 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   const std::filesystem::path& Path() const { return path_; }
+  // The names of what the folder holds, sorted.
+  std::vector<std::string> FileNames() const;
 
  private:
   std::filesystem::path path_;

@@ -9,6 +9,7 @@
 #include "biff_records.h"
 #include "compound_file.h"
 #include "little_endian.h"
+#include "reader_cases.h"
 #include "workbook_samples.h"
 #include "xls/open_workbook.h"
 #include "xls/palette.h"
@@ -131,14 +132,7 @@ void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 class ReadsRecords : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(ReadsRecords, AsTheApplicationDoes) {
-  std::vector<std::uint8_t> file = FileOf(StreamOf(GetParam().cells, GetParam().globals));
-  WorkbookData read;
-  OpenResult result = ReadWorkbook(file, read);
-  ASSERT_TRUE(result.ok()) << result.message;
-  ASSERT_EQ(read.sheets.size(), 1u);
-  EXPECT_EQ(read.sheets[0].name, u"S");
-  WorkbookData expected{{SheetData{u"S", GetParam().expected}}, {}};
-  EXPECT_EQ(CellDifference(read, expected), "");
+  ExpectOneSheet(ReadWorkbook, FileOf(StreamOf(GetParam().cells, GetParam().globals)), GetParam().expected);
 }
 
 // A shared string table of "ab" (8-bit, split after "a" into a CONTINUE whose option byte makes
@@ -358,25 +352,9 @@ void SetFatEntry(std::vector<std::uint8_t>& file, std::uint32_t sector, std::uin
   for (int i = 0; i < 4; ++i) file[fat + 4 * sector + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-struct DamageCase {
-  const char* name;
-  std::function<std::vector<std::uint8_t>()> make;
-  OpenError error;
-  const char* message_part;
-};
-
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
-
 class RefusesDamaged : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(RefusesDamaged, WithTheCauseAndNoWorkbook) {
-  WorkbookData read;
-  read.sheets.emplace_back();
-  OpenResult result = ReadWorkbook(GetParam().make(), read);
-  EXPECT_EQ(result.error, GetParam().error) << result.message;
-  EXPECT_NE(result.message.find(GetParam().message_part), std::string::npos) << result.message;
-  EXPECT_TRUE(read.sheets.empty());
-}
+TEST_P(RefusesDamaged, WithTheCauseAndNoWorkbook) { ExpectRefused(ReadWorkbook, GetParam()); }
 
 const DamageCase kDamageCases[] = {
     {"Empty", [] { return std::vector<std::uint8_t>(); }, OpenError::kNotAWorkbook, "not an Excel workbook"},

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "openxml/read_xlsx.h"
+#include "reader_cases.h"
 #include "workbook_samples.h"
 #include "xls_test_support.h"
 #include "xlsx/save_xlsx.h"
@@ -103,11 +104,7 @@ void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
 class XlsxParts : public ::testing::TestWithParam<PartsCase> {};
 
 TEST_P(XlsxParts, ReadAsTheApplicationReadsThem) {
-  WorkbookData read;
-  OpenResult result = openxml::ReadXlsxWorkbook(GetParam().make(), read);
-  ASSERT_TRUE(result.ok()) << result.message;
-  WorkbookData expected{{SheetData{u"S", GetParam().expected}}, {}};
-  EXPECT_EQ(CellDifference(read, expected), "");
+  ExpectOneSheet(openxml::ReadXlsxWorkbook, GetParam().make(), GetParam().expected);
 }
 
 const PartsCase kPartsCases[] = {
@@ -233,25 +230,9 @@ TEST(XlsxReader, ReadsFormatsAsOtherWritersGiveThem) {
   EXPECT_EQ(read.sheets[0].cells.size(), 4u) << "the formatted cell without a value is no cell";
 }
 
-struct DamageCase {
-  const char* name;
-  std::vector<std::uint8_t> (*make)();
-  OpenError error;
-  const char* message_part;
-};
-
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
-
 class XlsxRefused : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(XlsxRefused, WithTheCauseAndNoWorkbook) {
-  WorkbookData read;
-  read.sheets.emplace_back();
-  OpenResult result = openxml::ReadXlsxWorkbook(GetParam().make(), read);
-  EXPECT_EQ(result.error, GetParam().error) << result.message;
-  EXPECT_NE(result.message.find(GetParam().message_part), std::string::npos) << result.message;
-  EXPECT_TRUE(read.sheets.empty());
-}
+TEST_P(XlsxRefused, WithTheCauseAndNoWorkbook) { ExpectRefused(openxml::ReadXlsxWorkbook, GetParam()); }
 
 const DamageCase kDamageCases[] = {
     {"NotAZipFile", [] { return Bytes("a,b\r\n"); }, OpenError::kNotAWorkbook, "not an .xlsx workbook"},
