@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "call/utf.h"
+#include "platform/variant_type_table.h"
 
 namespace call {
 
@@ -41,20 +42,13 @@ bool ToVariant(const nlohmann::json& value, VARIANT& out) {
 }
 
 nlohmann::json ToJson(const VARIANT& value) {
+  const platform::VariantTypeFacts* facts = platform::VariantTypeOf(value.vt);
+  if (facts != nullptr && platform::IsIntegerKind(facts->kind))
+    return platform::UseIntegerAt(*facts, &value.llVal, [](auto number) { return nlohmann::json(number); });
   switch (value.vt) {
     case VT_EMPTY:
     case VT_NULL: return nullptr;
     case VT_BOOL: return value.boolVal != VARIANT_FALSE;
-    case VT_I1: return static_cast<int>(value.cVal);
-    case VT_UI1: return value.bVal;
-    case VT_I2: return value.iVal;
-    case VT_UI2: return value.uiVal;
-    case VT_I4:
-    case VT_INT: return value.lVal;
-    case VT_UI4:
-    case VT_UINT: return value.ulVal;
-    case VT_I8: return value.llVal;
-    case VT_UI8: return value.ullVal;
     case VT_ERROR: return value.scode;
     case VT_R4:
     case VT_R8: {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "platform.h"
-#include "platform/variant_reference.h"
+#include "platform/variant_type_table.h"
 
 namespace {
 
@@ -15,9 +15,12 @@ namespace {
 // Windows; the whole prefix keeps the descriptor aligned.
 constexpr std::size_t kPrefix = 16;
 
+// The size of an element of the type; 0 for a type this layer keeps in no
+// array: one no array may hold, or a DECIMAL, larger than a value field.
 std::size_t ElementSize(VARTYPE vt) {
-  if (vt == VT_VARIANT) return sizeof(VARIANT);
-  return VariantReferencedSize(vt);
+  const platform::VariantTypeFacts* facts = platform::VariantTypeOf(vt);
+  if (facts == nullptr || !facts->inArray) return 0;
+  return facts->kind == platform::VariantValueKind::kVariant || platform::FitsTheValueField(*facts) ? facts->size : 0;
 }
 
 USHORT FeaturesOf(VARTYPE vt) {

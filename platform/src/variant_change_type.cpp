@@ -28,30 +28,21 @@ using Number = long double;
 
 enum class Kind { Empty, Null, Integer, R4, R8, Bool, Bstr, Unknown, Dispatch, Other };
 
+// The facts of an integer type; null for any other.
+const VariantTypeFacts* IntegerTypeOf(VARTYPE vt) {
+  const VariantTypeFacts* facts = VariantTypeOf(vt);
+  return facts != nullptr && IsIntegerKind(facts->kind) ? facts : nullptr;
+}
+
 struct IntegerRange {
-  VARTYPE vt;
-  int bytes;
   Number min;
   Number max;
 };
 
-constexpr IntegerRange kIntegerRanges[] = {
-    {VT_I1, 1, INT8_MIN, INT8_MAX},
-    {VT_UI1, 1, 0, UINT8_MAX},
-    {VT_I2, 2, INT16_MIN, INT16_MAX},
-    {VT_UI2, 2, 0, UINT16_MAX},
-    {VT_I4, 4, INT32_MIN, INT32_MAX},
-    {VT_UI4, 4, 0, UINT32_MAX},
-    {VT_INT, 4, INT32_MIN, INT32_MAX},
-    {VT_UINT, 4, 0, UINT32_MAX},
-    {VT_I8, 8, INT64_MIN, INT64_MAX},
-    {VT_UI8, 8, 0, UINT64_MAX},
-};
-
-const IntegerRange* IntegerRangeOf(VARTYPE vt) {
-  for (const IntegerRange& range : kIntegerRanges)
-    if (range.vt == vt) return &range;
-  return nullptr;
+IntegerRange RangeOf(const VariantTypeFacts& integer) {
+  Number span = std::ldexp(1.0L, 8 * static_cast<int>(integer.size));
+  if (integer.kind == VariantValueKind::kSigned) return {-span / 2, span / 2 - 1};
+  return {0, span - 1};
 }
 
 Kind KindOf(VARTYPE vt) {
@@ -64,24 +55,13 @@ Kind KindOf(VARTYPE vt) {
     case VT_BSTR: return Kind::Bstr;
     case VT_UNKNOWN: return Kind::Unknown;
     case VT_DISPATCH: return Kind::Dispatch;
-    default: return IntegerRangeOf(vt) != nullptr ? Kind::Integer : Kind::Other;
+    default: return IntegerTypeOf(vt) != nullptr ? Kind::Integer : Kind::Other;
   }
 }
 
-// The value of an integer VARIANT; VT_I1 is signed whatever `char` is here.
+// The value of an integer VARIANT, with the sign its type gives it.
 Number IntegerOf(const VARIANT& v) {
-  switch (v.vt) {
-    case VT_I1: return static_cast<signed char>(v.cVal);
-    case VT_UI1: return v.bVal;
-    case VT_I2: return v.iVal;
-    case VT_UI2: return v.uiVal;
-    case VT_I4: return v.lVal;
-    case VT_UI4: return v.ulVal;
-    case VT_INT: return v.intVal;
-    case VT_UINT: return v.uintVal;
-    case VT_I8: return static_cast<Number>(v.llVal);
-    default: return static_cast<Number>(v.ullVal);
-  }
+  return UseIntegerAt(*IntegerTypeOf(v.vt), &v.llVal, [](auto integer) { return static_cast<Number>(integer); });
 }
 
 using Conversion = HRESULT (*)(const VARIANT& from, VARTYPE type, VARIANT& to, USHORT flags);
@@ -103,7 +83,7 @@ Number RoundHalfEven(Number value) {
 // The integer of `type` nearest the value; DISP_E_OVERFLOW beyond its range
 // (NaN included).
 HRESULT IntegerFrom(Number value, VARTYPE type, VARIANT& to) {
-  const IntegerRange& range = *IntegerRangeOf(type);
+  IntegerRange range = RangeOf(*IntegerTypeOf(type));
   Number rounded = RoundHalfEven(value);
   if (!(rounded >= range.min && rounded <= range.max)) return DISP_E_OVERFLOW;
   // The whole 64-bit field is written; its low bytes are the narrower field.
@@ -119,13 +99,14 @@ HRESULT IntegerFrom(Number value, VARTYPE type, VARIANT& to) {
 // Between integers of one size the bits carry over whatever the sign: the
 // VT_UI2 65535 is the VT_I2 -1 and back, and so for every size.
 HRESULT IntegerFromInteger(const VARIANT& from, VARTYPE type, VARIANT& to) {
-  const IntegerRange& source = *IntegerRangeOf(from.vt);
-  const IntegerRange& target = *IntegerRangeOf(type);
+  const VariantTypeFacts& source = *IntegerTypeOf(from.vt);
+  const VariantTypeFacts& target = *IntegerTypeOf(type);
   Number value = IntegerOf(from);
-  if (source.bytes == target.bytes) {
-    Number span = std::ldexp(1.0L, 8 * target.bytes);
-    if (value > target.max) value -= span;
-    if (value < target.min) value += span;
+  if (source.size == target.size) {
+    IntegerRange range = RangeOf(target);
+    Number span = std::ldexp(1.0L, 8 * static_cast<int>(target.size));
+    if (value > range.max) value -= span;
+    if (value < range.min) value += span;
   }
   return IntegerFrom(value, type, to);
 }

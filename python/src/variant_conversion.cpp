@@ -7,6 +7,7 @@
 #include "com_error.h"
 #include "dispatch_object.h"
 #include "ole_date.h"
+#include "platform/variant_type_table.h"
 
 namespace py = pybind11;
 
@@ -125,20 +126,13 @@ void ToVariant(const py::handle& value, VARIANT& out) {
 
 py::object FromVariant(const VARIANT& in) {
   if (in.vt & VT_BYREF) RaiseComError(DISP_E_BADVARTYPE);
+  const platform::VariantTypeFacts* facts = platform::VariantTypeOf(in.vt);
+  if (facts != nullptr && platform::IsIntegerKind(facts->kind))
+    return platform::UseIntegerAt(*facts, &in.llVal, [](auto number) -> py::object { return py::int_(number); });
   switch (in.vt) {
     case VT_EMPTY:
     case VT_NULL: return py::none();
     case VT_BOOL: return py::bool_(in.boolVal != VARIANT_FALSE);
-    case VT_I1: return py::int_(static_cast<int>(in.cVal));
-    case VT_UI1: return py::int_(in.bVal);
-    case VT_I2: return py::int_(in.iVal);
-    case VT_UI2: return py::int_(in.uiVal);
-    case VT_I4:
-    case VT_INT: return py::int_(in.lVal);
-    case VT_UI4:
-    case VT_UINT: return py::int_(in.ulVal);
-    case VT_I8: return py::int_(in.llVal);
-    case VT_UI8: return py::int_(in.ullVal);
     case VT_R4: return py::float_(in.fltVal);
     case VT_R8: return py::float_(in.dblVal);
     case VT_ERROR: return py::int_(in.scode);

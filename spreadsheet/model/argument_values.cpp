@@ -5,6 +5,7 @@
 
 #include "cell_errors.h"
 #include "platform/variant_reference.h"
+#include "platform/variant_type_table.h"
 
 namespace model {
 namespace {
@@ -40,24 +41,19 @@ std::u16string TextOf(BSTR text) {
   return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
 }
 
-// The number a plain numeric value stands for, one line per type; false for
-// a type that is no number. A date is its serial number, as a sheet keeps it.
+// The number a plain numeric value stands for; false for a type that is no
+// number. A date is its serial number, as a sheet keeps it.
 bool NumberOf(const VARIANT& value, double& number) {
-  switch (value.vt) {
-    case VT_I1: number = value.cVal; return true;
-    case VT_UI1: number = value.bVal; return true;
-    case VT_I2: number = value.iVal; return true;
-    case VT_UI2: number = value.uiVal; return true;
-    case VT_I4: number = value.lVal; return true;
-    case VT_UI4: number = value.ulVal; return true;
-    case VT_INT: number = value.intVal; return true;
-    case VT_UINT: number = value.uintVal; return true;
-    case VT_I8: number = static_cast<double>(value.llVal); return true;
-    case VT_UI8: number = static_cast<double>(value.ullVal); return true;
-    case VT_R4: number = value.fltVal; return true;
-    case VT_R8: number = value.dblVal; return true;
-    case VT_DATE: number = value.date; return true;
-    case VT_CY: number = static_cast<double>(value.cyVal.int64) / 10000; return true;
+  const platform::VariantTypeFacts* facts = platform::VariantTypeOf(value.vt);
+  if (facts == nullptr) return false;
+  switch (facts->kind) {
+    case platform::VariantValueKind::kSigned:
+    case platform::VariantValueKind::kUnsigned:
+      number = platform::UseIntegerAt(*facts, &value.llVal, [](auto integer) { return static_cast<double>(integer); });
+      return true;
+    case platform::VariantValueKind::kReal: number = facts->size == sizeof(FLOAT) ? value.fltVal : value.dblVal; return true;
+    case platform::VariantValueKind::kDate: number = value.date; return true;
+    case platform::VariantValueKind::kCurrency: number = static_cast<double>(value.cyVal.int64) / 10000; return true;
     default: return false;
   }
 }

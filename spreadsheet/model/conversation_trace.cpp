@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/variant_type_table.h"
+
 namespace model {
 namespace {
 
@@ -63,42 +65,13 @@ void AppendCurrency(std::string& out, int64_t scaled) {
   out.append(fraction, 1);
 }
 
-const char* TypeName(VARTYPE base) {
-  switch (base) {
-    case VT_EMPTY: return "VT_EMPTY";
-    case VT_NULL: return "VT_NULL";
-    case VT_I2: return "VT_I2";
-    case VT_I4: return "VT_I4";
-    case VT_R4: return "VT_R4";
-    case VT_R8: return "VT_R8";
-    case VT_CY: return "VT_CY";
-    case VT_DATE: return "VT_DATE";
-    case VT_BSTR: return "VT_BSTR";
-    case VT_DISPATCH: return "VT_DISPATCH";
-    case VT_ERROR: return "VT_ERROR";
-    case VT_BOOL: return "VT_BOOL";
-    case VT_VARIANT: return "VT_VARIANT";
-    case VT_UNKNOWN: return "VT_UNKNOWN";
-    case VT_DECIMAL: return "VT_DECIMAL";
-    case VT_I1: return "VT_I1";
-    case VT_UI1: return "VT_UI1";
-    case VT_UI2: return "VT_UI2";
-    case VT_UI4: return "VT_UI4";
-    case VT_I8: return "VT_I8";
-    case VT_UI8: return "VT_UI8";
-    case VT_INT: return "VT_INT";
-    case VT_UINT: return "VT_UINT";
-    default: return nullptr;
-  }
-}
-
 void AppendType(std::string& out, VARTYPE vt) {
   out.push_back('"');
   if (vt & VT_ARRAY) out += "VT_ARRAY|";
   if (vt & VT_BYREF) out += "VT_BYREF|";
   VARTYPE base = vt & ~(VT_ARRAY | VT_BYREF);
-  if (const char* name = TypeName(base)) {
-    out += name;
+  if (const platform::VariantTypeFacts* facts = platform::VariantTypeOf(base)) {
+    out += facts->name;
   } else {
     out += "0x";
     AppendHex(out, base, 4);
@@ -114,27 +87,27 @@ std::u16string_view TextOf(BSTR text) {
 // The value a variant holds, read from `data` (the variant's own union or,
 // by reference, what it points at); false when the type carries no value here.
 bool AppendValue(std::string& out, VARTYPE base, const void* data) {
+  const platform::VariantTypeFacts* facts = platform::VariantTypeOf(base);
+  if (facts == nullptr) return false;
   auto read = [data]<class T>(T) {
     T value;
     std::memcpy(&value, data, sizeof value);
     return value;
   };
-  switch (base) {
-    case VT_I1: AppendNumber(out, read(int8_t{})); return true;
-    case VT_UI1: AppendNumber(out, read(uint8_t{})); return true;
-    case VT_I2: AppendNumber(out, read(int16_t{})); return true;
-    case VT_UI2: AppendNumber(out, read(uint16_t{})); return true;
-    case VT_I4:
-    case VT_INT: AppendNumber(out, read(int32_t{})); return true;
-    case VT_UI4:
-    case VT_UINT: AppendNumber(out, read(uint32_t{})); return true;
-    case VT_I8: AppendNumber(out, read(int64_t{})); return true;
-    case VT_UI8: AppendNumber(out, read(uint64_t{})); return true;
-    case VT_R4: AppendNumber(out, read(float{})); return true;
-    case VT_R8:
-    case VT_DATE: AppendNumber(out, read(double{})); return true;
-    case VT_CY: AppendCurrency(out, read(int64_t{})); return true;
-    case VT_BSTR: {
+  switch (facts->kind) {
+    case platform::VariantValueKind::kSigned:
+    case platform::VariantValueKind::kUnsigned:
+      platform::UseIntegerAt(*facts, data, [&out](auto integer) { AppendNumber(out, integer); });
+      return true;
+    case platform::VariantValueKind::kReal:
+      if (facts->size == sizeof(float))
+        AppendNumber(out, read(float{}));
+      else
+        AppendNumber(out, read(double{}));
+      return true;
+    case platform::VariantValueKind::kDate: AppendNumber(out, read(double{})); return true;
+    case platform::VariantValueKind::kCurrency: AppendCurrency(out, read(int64_t{})); return true;
+    case platform::VariantValueKind::kText: {
       // A long text is cut, so that one call cannot make a line of any
       // size; the whole length follows the value as `fullLength`.
       std::u16string_view text = TextOf(read(BSTR{}));
@@ -145,12 +118,12 @@ bool AppendValue(std::string& out, VARTYPE base, const void* data) {
       }
       return true;
     }
-    case VT_ERROR:
+    case platform::VariantValueKind::kError:
       out.push_back('"');
       AppendHex(out, static_cast<uint32_t>(read(int32_t{})), 8);
       out.push_back('"');
       return true;
-    case VT_BOOL: {
+    case platform::VariantValueKind::kBoolean: {
       int16_t value = read(int16_t{});
       if (value == VARIANT_TRUE || value == VARIANT_FALSE)
         out += value ? "true" : "false";
@@ -158,8 +131,7 @@ bool AppendValue(std::string& out, VARTYPE base, const void* data) {
         AppendNumber(out, value);
       return true;
     }
-    case VT_DISPATCH:
-    case VT_UNKNOWN:
+    case platform::VariantValueKind::kObject:
       // An object is named only by whether it is there: pointers differ between runs.
       out += read(static_cast<void*>(nullptr)) != nullptr ? "\"object\"" : "null";
       return true;

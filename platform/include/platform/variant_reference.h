@@ -8,32 +8,14 @@
 #include <cstring>
 
 #include "platform.h"
+#include "platform/variant_type_table.h"
 
 // The size of what a VT_BYREF of this base type points at; 0 for a type
-// that is not read through a reference as a plain value.
+// that is not read through a reference as a plain value: one no reference
+// may name, or one larger than a VARIANT's value field.
 inline size_t VariantReferencedSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1: return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL: return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR: return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE: return 8;
-    case VT_BSTR: return sizeof(BSTR);
-    case VT_UNKNOWN:
-    case VT_DISPATCH: return sizeof(IUnknown*);
-    default: return 0;
-  }
+  const platform::VariantTypeFacts* facts = platform::VariantTypeOf(base);
+  return facts != nullptr && facts->byReference && platform::FitsTheValueField(*facts) ? facts->size : 0;
 }
 
 // Where a VT_BYREF VARIANT's value is: the reference itself or, for a
