@@ -59,7 +59,7 @@ inline constexpr VariantTypeFacts kVariantTypes[] = {
   {VT_BOOL,     "VT_BOOL",     "boolVal",  2,                  VariantValueKind::kBoolean,  true,  true,  true},
   {VT_VARIANT,  "VT_VARIANT",  "pvarVal",  sizeof(VARIANT),    VariantValueKind::kVariant,  false, true,  true},
   {VT_UNKNOWN,  "VT_UNKNOWN",  "punkVal",  sizeof(IUnknown*),  VariantValueKind::kObject,   true,  true,  true},
-  {VT_DECIMAL,  "VT_DECIMAL",  "decVal",   sizeof(DECIMAL),    VariantValueKind::kDecimal,  true,  true,  true},
+  {VT_DECIMAL,  "VT_DECIMAL",  "decVal",   16,                 VariantValueKind::kDecimal,  true,  true,  true},
   {VT_I1,       "VT_I1",       "cVal",     1,                  VariantValueKind::kSigned,   true,  true,  true},
   {VT_UI1,      "VT_UI1",      "bVal",     1,                  VariantValueKind::kUnsigned, true,  true,  true},
   {VT_UI2,      "VT_UI2",      "uiVal",    2,                  VariantValueKind::kUnsigned, true,  true,  true},
