@@ -103,6 +103,7 @@ class Encoder {
 
   void Reference(const AreaReference& r, bool asReference) {
     std::optional<int> sheet;
+    if (r.sheetDeleted) return Error(xls::CellError::kRef);
     if (r.sheet) {
       sheet = sheetIndex_(*r.sheet);
       if (!sheet) return Error(xls::CellError::kRef);

@@ -1,8 +1,8 @@
 #include "formula/calculation.h"
 
 #include <algorithm>
-#include <deque>
 
+#include "coercion.h"
 #include "evaluator.h"
 
 namespace formula {
@@ -18,24 +18,27 @@ void CollectAreas(const Expression& e, const SheetLookup& sheets, const Place& p
   for (const Expression& operand : e.operands) CollectAreas(operand, sheets, place, out);
 }
 
+template <class Visit>
+void ForEachReference(Expression& e, Visit& visit) {
+  if (e.kind == Expression::Kind::kReference) visit(e.reference);
+  for (Expression& operand : e.operands) ForEachReference(operand, visit);
+}
+
 }  // namespace
 
 void Calculation::SetFormula(xls::SheetData& sheet, xls::CellRef cell, Formula formula) {
   Key key = KeyOf(sheet, cell);
   Unlink(key);
-  std::vector<SheetArea> precedents;
-  CollectAreas(formula.body, sheets_, Place{&sheet, cell.row, cell.column}, precedents);
-  if (formula.volatileFunctions) volatile_.insert(key);
-  Link(key, precedents);
-  formulas_[key] = Node{std::move(formula), std::move(precedents)};
+  formulas_[key] = Node{std::move(formula), {}};
+  Relink(key);
   marked_.insert(key);
   fresh_.insert(key);
 }
 
 void Calculation::CalculateNewFormulas() {
   for (const Key& key : fresh_)
-    if (formulas_.count(key) != 0) Evaluate(key);
-  fresh_.clear();
+    if (auto found = formulas_.find(key); found != formulas_.end()) Evaluate(key, found->second);
+  fresh_ = decltype(fresh_)();
 }
 
 void Calculation::SetValue(xls::SheetData& sheet, xls::CellRef cell) {
@@ -64,6 +67,54 @@ void Calculation::ForgetSheet(const xls::SheetData& sheet) {
   }
   std::erase_if(marked_, [&](const Key& key) { return key.sheet == &sheet; });
   std::erase_if(cellDependents_, [&](const auto& entry) { return entry.first.sheet == &sheet; });
+  areaDependents_.ForgetSheet(sheet);
+  if (circular_ && circular_->sheet == &sheet) circular_.reset();
+}
+
+template <class Change>
+std::vector<Calculation::Key> Calculation::ChangeReferencesTo(std::u16string_view sheetName, Change change) {
+  std::u16string folded = FoldCase(sheetName);
+  std::vector<Key> changed;
+  for (auto& [key, node] : formulas_) {
+    bool touched = false;
+    auto visit = [&](AreaReference& reference) {
+      if (reference.sheet && !reference.sheetDeleted && FoldCase(*reference.sheet) == folded)
+        touched = change(reference) || touched;
+    };
+    ForEachReference(node.formula.body, visit);
+    if (touched) changed.push_back(key);
+  }
+  return changed;
+}
+
+std::vector<CellKey> Calculation::RenameSheet(std::u16string_view oldName, const std::u16string& newName) {
+  return ChangeReferencesTo(oldName, [&](AreaReference& reference) {
+    reference.sheet = newName;
+    return true;
+  });
+}
+
+std::vector<CellKey> Calculation::DeleteSheet(const xls::SheetData& sheet) {
+  ForgetSheet(sheet);
+  std::vector<Key> changed = ChangeReferencesTo(sheet.name, [](AreaReference& reference) {
+    reference.sheetDeleted = true;
+    return true;
+  });
+  for (const Key& key : changed) {
+    Relink(key);
+    marked_.insert(key);
+  }
+  return changed;
+}
+
+void Calculation::Relink(const Key& key) {
+  Unlink(key);
+  Node& node = formulas_.at(key);
+  node.precedents.clear();
+  xls::CellRef cell = RefOf(key);
+  CollectAreas(node.formula.body, sheets_, Place{key.sheet, cell.row, cell.column}, node.precedents);
+  if (node.formula.volatileFunctions) volatile_.insert(key);
+  Link(key, node.precedents);
 }
 
 void Calculation::Unlink(const Key& key) {
@@ -71,7 +122,10 @@ void Calculation::Unlink(const Key& key) {
   if (found == formulas_.end()) return;
   volatile_.erase(key);
   for (const SheetArea& area : found->second.precedents) {
-    if (area.firstRow != area.lastRow || area.firstColumn != area.lastColumn) continue;
+    if (area.firstRow != area.lastRow || area.firstColumn != area.lastColumn) {
+      areaDependents_.Remove(area, key);
+      continue;
+    }
     Key precedent = KeyOf(const_cast<xls::SheetData&>(*area.sheet),
                           {static_cast<std::uint16_t>(area.firstRow), static_cast<std::uint8_t>(area.firstColumn)});
     auto list = cellDependents_.find(precedent);
@@ -79,7 +133,7 @@ void Calculation::Unlink(const Key& key) {
     std::erase(list->second, key);
     if (list->second.empty()) cellDependents_.erase(list);
   }
-  std::erase_if(areaDependents_, [&](const AreaDependent& entry) { return entry.dependent == key; });
+
 }
 
 void Calculation::Link(const Key& key, const std::vector<SheetArea>& precedents) {
@@ -89,7 +143,7 @@ void Calculation::Link(const Key& key, const std::vector<SheetArea>& precedents)
                             {static_cast<std::uint16_t>(area.firstRow), static_cast<std::uint8_t>(area.firstColumn)});
       cellDependents_[precedent].push_back(key);
     } else {
-      areaDependents_.push_back({area, key});
+      areaDependents_.Add(area, key);
     }
   }
 }
@@ -97,17 +151,10 @@ void Calculation::Link(const Key& key, const std::vector<SheetArea>& precedents)
 void Calculation::Dependents(const Key& key, std::vector<Key>& out) const {
   if (auto found = cellDependents_.find(key); found != cellDependents_.end())
     out.insert(out.end(), found->second.begin(), found->second.end());
-  xls::CellRef cell = RefOf(key);
-  for (const AreaDependent& entry : areaDependents_) {
-    const SheetArea& a = entry.area;
-    if (a.sheet == key.sheet && cell.row >= a.firstRow && cell.row <= a.lastRow && cell.column >= a.firstColumn &&
-        cell.column <= a.lastColumn)
-      out.push_back(entry.dependent);
-  }
+  areaDependents_.Find(key, out);
 }
 
-void Calculation::Evaluate(const Key& key) {
-  const Node& node = formulas_.at(key);
+void Calculation::Evaluate(const Key& key, const Node& node) {
   xls::CellRef cell = RefOf(key);
   Evaluator evaluator(sheets_, Place{key.sheet, cell.row, cell.column});
   key.sheet->cells[cell] = CellValueOf(evaluator.Scalar(node.formula.body));
@@ -116,8 +163,10 @@ void Calculation::Evaluate(const Key& key) {
 void Calculation::Recalculate() {
   std::vector<Key> seeds(marked_.begin(), marked_.end());
   seeds.insert(seeds.end(), volatile_.begin(), volatile_.end());
-  marked_.clear();
-  fresh_.clear();
+  // Emptied by replacing them: clearing keeps their buckets, and would cost as much as the
+  // most cells ever marked on every calculation after.
+  marked_ = decltype(marked_)();
+  fresh_ = decltype(fresh_)();
   Calculate(std::move(seeds));
 }
 
@@ -130,67 +179,89 @@ void Calculation::RecalculateSheet(const xls::SheetData& sheet, const std::funct
 }
 
 // Every formula reachable from the seeds is evaluated once, after the formulas it reads
-// (Kahn's order over the reached cells). What is left when none is ready lies on or behind a
-// circle: walking back along cells still waiting must come round, and the circle found holds
-// 0 so that the cells behind it can be calculated.
+// (Kahn's order over the reached cells, numbered as they are reached). What is left when none
+// is ready lies on or behind a circle: walking back along cells still waiting must come round,
+// and the circle found holds 0 so that the cells behind it can be calculated.
 void Calculation::Calculate(std::vector<Key> seeds) {
-  std::unordered_map<Key, std::vector<Key>, KeyHash> edges;
-  std::unordered_map<Key, int, KeyHash> waiting;  // per reached formula, reached formulas it reads
+  std::vector<Key> keys;
+  std::vector<const Node*> nodes;            // null for a cell without a formula
+  std::vector<std::size_t> firstRead{0};     // cell i is read by readers[firstRead[i]] to readers[firstRead[i + 1]]
+  std::vector<Key> readerKeys;               // every one a formula's cell
+  // A formula knows whether this calculation reached it; cells without one are looked up.
+  const std::uint64_t calculation = ++calculations_;
+  std::unordered_set<Key, KeyHash> reachedValues;
   std::vector<Key> pending = std::move(seeds);
-  std::unordered_set<Key, KeyHash> reached;
   while (!pending.empty()) {
     Key key = pending.back();
     pending.pop_back();
-    if (!reached.insert(key).second) continue;
-    std::vector<Key>& out = edges[key];
-    Dependents(key, out);
-    for (const Key& next : out) pending.push_back(next);
+    auto found = formulas_.find(key);
+    Node* node = found == formulas_.end() ? nullptr : &found->second;
+    if (node != nullptr) {
+      if (node->reachedBy == calculation) continue;
+      node->reachedBy = calculation;
+      node->number = static_cast<std::uint32_t>(keys.size());
+    } else if (!reachedValues.insert(key).second) {
+      continue;
+    }
+    keys.push_back(key);
+    nodes.push_back(node);
+    std::size_t before = readerKeys.size();
+    Dependents(key, readerKeys);
+    pending.insert(pending.end(), readerKeys.begin() + static_cast<std::ptrdiff_t>(before), readerKeys.end());
+    firstRead.push_back(readerKeys.size());
   }
-  for (const Key& key : reached)
-    if (formulas_.count(key) != 0) waiting.emplace(key, 0);
-  for (const auto& [key, dependents] : edges)
-    for (const Key& dependent : dependents)
-      if (formulas_.count(key) != 0 && waiting.count(dependent) != 0) ++waiting[dependent];
+  const std::size_t count = keys.size();
+  std::vector<std::uint32_t> readers(readerKeys.size());
+  for (std::size_t e = 0; e < readers.size(); ++e) readers[e] = formulas_.find(readerKeys[e])->second.number;
 
-  std::deque<Key> ready;
-  for (const auto& [key, count] : waiting)
-    if (count == 0) ready.push_back(key);
-  std::size_t done = 0;
-  auto release = [&](const Key& key) {
+  // Per formula, the reached formulas it reads that are not calculated yet.
+  std::vector<int> waiting(count, 0);
+  std::size_t formulas = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (nodes[i] == nullptr) continue;
+    ++formulas;
+    for (std::size_t e = firstRead[i]; e < firstRead[i + 1]; ++e) waiting[readers[e]] += nodes[readers[e]] != nullptr;
+  }
+  std::vector<std::uint32_t> ready;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (nodes[i] != nullptr && waiting[i] == 0) ready.push_back(i);
+  std::size_t done = 0, next = 0;
+  auto release = [&](std::uint32_t i) {
     ++done;
-    for (const Key& dependent : edges[key]) {
-      auto w = waiting.find(dependent);
-      if (w != waiting.end() && w->second > 0 && --w->second == 0) ready.push_back(dependent);
+    for (std::size_t e = firstRead[i]; e < firstRead[i + 1]; ++e) {
+      std::uint32_t reader = readers[e];
+      if (nodes[reader] != nullptr && waiting[reader] > 0 && --waiting[reader] == 0) ready.push_back(reader);
     }
   };
   circular_.reset();
-  while (done < waiting.size()) {
-    while (!ready.empty()) {
-      Key key = ready.front();
-      ready.pop_front();
-      Evaluate(key);
-      release(key);
+  while (done < formulas) {
+    while (next < ready.size()) {
+      std::uint32_t i = ready[next++];
+      Evaluate(keys[i], *nodes[i]);
+      release(i);
     }
-    if (done == waiting.size()) break;
+    if (done == formulas) break;
     // Some cells wait on each other: find a circle among them.
-    std::unordered_map<Key, Key, KeyHash> readBy;  // a waiting formula → one waiting formula it reads
-    for (const auto& [key, dependents] : edges) {
-      auto w = waiting.find(key);
-      if (w == waiting.end() || w->second == 0) continue;
-      for (const Key& dependent : dependents)
-        if (auto d = waiting.find(dependent); d != waiting.end() && d->second > 0) readBy.emplace(dependent, key);
+    constexpr std::uint32_t kNone = ~0u;
+    std::vector<std::uint32_t> readBy(count, kNone);  // a waiting formula → one waiting formula it reads
+    std::uint32_t walker = kNone;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (nodes[i] == nullptr || waiting[i] == 0) continue;
+      for (std::size_t e = firstRead[i]; e < firstRead[i + 1]; ++e) {
+        std::uint32_t reader = readers[e];
+        if (nodes[reader] != nullptr && waiting[reader] > 0 && readBy[reader] == kNone) readBy[reader] = i, walker = reader;
+      }
     }
-    Key walker = readBy.begin()->first;
-    std::unordered_set<Key, KeyHash> walked;
-    while (walked.insert(walker).second) walker = readBy.at(walker);
-    std::vector<Key> circle{walker};
-    for (Key k = readBy.at(walker); !(k == walker); k = readBy.at(k)) circle.push_back(k);
-    if (!circular_) circular_ = Place{walker.sheet, RefOf(walker).row, RefOf(walker).column};
-    for (const Key& key : circle) {
-      key.sheet->cells[RefOf(key)] = 0.0;
-      waiting[key] = 0;
+    std::vector<bool> walked(count, false);
+    while (!walked[walker]) walked[walker] = true, walker = readBy[walker];
+    std::vector<std::uint32_t> circle{walker};
+    for (std::uint32_t k = readBy[walker]; k != walker; k = readBy[k]) circle.push_back(k);
+    if (!circular_) circular_ = Place{keys[walker].sheet, RefOf(keys[walker]).row, RefOf(keys[walker]).column};
+    for (std::uint32_t i : circle) {
+      keys[i].sheet->cells[RefOf(keys[i])] = 0.0;
+      waiting[i] = 0;
     }
-    for (const Key& key : circle) release(key);
+    for (std::uint32_t i : circle) release(i);
   }
 }
 

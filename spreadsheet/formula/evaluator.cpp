@@ -70,6 +70,7 @@ Value Evaluator::Evaluate(const Expression& e) {
 }
 
 std::optional<SheetArea> AreaOf(const AreaReference& reference, const SheetLookup& sheets, const Place& place) {
+  if (reference.sheetDeleted) return std::nullopt;
   const xls::SheetData* sheet = reference.sheet ? sheets.FindSheet(*reference.sheet) : place.sheet;
   if (sheet == nullptr) return std::nullopt;
   SheetArea area{sheet, 0, 0, kSheetRows - 1, kSheetColumns - 1};
@@ -97,6 +98,16 @@ Value Evaluator::Reference(const AreaReference& reference) const {
 Value Evaluator::CellAt(const xls::SheetData* sheet, int row, int column) const {
   auto found = sheet->cells.find(RefOf(row, column));
   return found == sheet->cells.end() ? Value() : ValueOfCell(found->second);
+}
+
+Value Evaluator::Scalar(const Expression& e) {
+  // One cell is read at once, without making a reference to it first.
+  if (e.kind == Expression::Kind::kReference && e.reference.shape == AreaReference::Shape::kCell) {
+    auto area = AreaOf(e.reference, sheets_, place_);
+    if (!area) return xls::CellError::kRef;
+    return CellAt(area->sheet, area->firstRow, area->firstColumn);
+  }
+  return Dereference(Evaluate(e));
 }
 
 Value Evaluator::Dereference(const Value& value) const {

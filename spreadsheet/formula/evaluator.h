@@ -24,7 +24,7 @@ class Evaluator {
   Value Evaluate(const Expression& e);
   // A reference gives its cell's value: one cell, or of a row or column the
   // cell in line with the formula's own.
-  Value Scalar(const Expression& e) { return Dereference(Evaluate(e)); }
+  Value Scalar(const Expression& e);
   Value Dereference(const Value& value) const;
 
   const Place& Where() const { return place_; }

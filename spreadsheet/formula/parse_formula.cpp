@@ -197,6 +197,9 @@ class Parser {
     } else if (c == u'#') {
       e.kind = Expression::Kind::kError;
       e.error = ParseErrorValue();
+      // "#REF!A1": a reference whose sheet was deleted.
+      if (e.error == xls::CellError::kRef && (IsLetter(Peek()) || IsDigit(Peek()) || Peek() == u'$') && TryReference(e))
+        e.reference.sheetDeleted = true;
     } else if (IsDigit(c) || c == u'.') {
       if (!TryReference(e)) {
         e.kind = Expression::Kind::kNumber;

@@ -1,5 +1,6 @@
 #include "formula/print_formula.h"
 
+#include <algorithm>
 #include <string>
 
 #include "coercion.h"
@@ -32,10 +33,30 @@ std::u16string_view OperatorText(Operator op) {
   return u"";
 }
 
+bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Whether a name reads as a cell's address: in A1 style up to three letters and then digits
+// ("AB12"), in R1C1 style "R", "C", "R2", "C3", "R1C1".
+bool ReadsAsAddress(std::u16string_view name) {
+  std::size_t letters = 0;
+  while (letters < name.size() && IsAsciiLetter(name[letters])) ++letters;
+  bool digits = letters < name.size() && std::all_of(name.begin() + letters, name.end(), IsAsciiDigit);
+  if (letters >= 1 && letters <= 3 && digits) return true;
+  auto part = [&](std::size_t& at, char16_t letter) {
+    if (at >= name.size() || (name[at] | 0x20) != (letter | 0x20)) return false;
+    for (++at; at < name.size() && IsAsciiDigit(name[at]);) ++at;
+    return true;
+  };
+  std::size_t at = 0;
+  bool row = part(at, u'R'), column = part(at, u'C');
+  return (row || column) && at == name.size();
+}
+
 // A sheet name goes in quotes unless it is letters, digits and underscores not starting with
-// a digit.
+// a digit, and does not read as a cell's address.
 std::u16string SheetPrefix(const std::u16string& name) {
-  bool plain = !name.empty() && !(name[0] >= u'0' && name[0] <= u'9');
+  bool plain = !name.empty() && !IsAsciiDigit(name[0]) && !ReadsAsAddress(name);
   for (char16_t c : name)
     plain = plain && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_');
   if (plain) return name + u"!";
@@ -134,7 +155,7 @@ class Printer {
 
   void PrintReference(const AreaReference& r) {
     bool ok = true;
-    std::u16string text = r.sheet ? SheetPrefix(*r.sheet) : u"";
+    std::u16string text = r.sheetDeleted ? u"#REF!" : r.sheet ? SheetPrefix(*r.sheet) : u"";
     text += Corner(r, r.firstRow, r.firstColumn, ok);
     bool single = r.shape == AreaReference::Shape::kCell ||
                   (style_ == ReferenceStyle::kR1C1 && r.shape != AreaReference::Shape::kArea &&

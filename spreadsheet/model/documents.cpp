@@ -1,6 +1,9 @@
 #include "documents.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "formula/print_formula.h"
 
 namespace model {
 namespace {
@@ -65,6 +68,7 @@ std::size_t Workbook::PositionOf(const Sheet& sheet) const {
 bool Workbook::DeleteSheet(const Sheet& sheet) {
   std::size_t position = PositionOf(sheet);
   if (position == sheets_.size() || sheets_.size() == 1) return false;
+  ReprintFormulas(calculation_.DeleteSheet(sheet.data));
   sheets_.erase(sheets_.begin() + static_cast<std::ptrdiff_t>(position));
   if (active_ > position || active_ == sheets_.size()) --active_;
   return true;
@@ -80,8 +84,19 @@ bool Workbook::RenameSheet(Sheet& sheet, std::u16string name) {
   if (name.find_first_of(u":\\/?*[]") != std::u16string::npos) return false;
   for (const auto& other : sheets_)
     if (other.get() != &sheet && SameName(other->data.name, name)) return false;
-  sheet.data.name = std::move(name);
+  std::u16string oldName = std::exchange(sheet.data.name, name);
+  ReprintFormulas(calculation_.RenameSheet(oldName, name));
   return true;
+}
+
+void Workbook::ReprintFormulas(const std::vector<formula::CellKey>& cells) {
+  for (const formula::CellKey& key : cells) {
+    xls::CellRef cell = key.Ref();
+    auto stored = key.sheet->formulas.find(cell);
+    const formula::Formula* held = calculation_.FormulaAt(*key.sheet, cell);
+    if (stored != key.sheet->formulas.end() && held != nullptr)
+      stored->second.text = formula::PrintFormula(*held, formula::ReferenceStyle::kA1, cell.row, cell.column);
+  }
 }
 
 const xls::SheetData* Workbook::FindSheet(std::u16string_view name) const {

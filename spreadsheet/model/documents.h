@@ -76,13 +76,14 @@ class Workbook : public std::enable_shared_from_this<Workbook>, public formula::
   std::shared_ptr<Sheet> AddSheetAt(std::size_t position);
   // Takes the sheet out; false, and nothing changed, for the last one. The
   // sheet after it (or, for the last, before it) becomes active if it was.
+  // Formulas that named it read #REF! in its place (the calculation marks them).
   bool DeleteSheet(const Sheet& sheet);
   void Activate(const Sheet& sheet);
   // The sheet's place from 0; the count of sheets for one not in the workbook.
   std::size_t PositionOf(const Sheet& sheet) const;
   // Gives `sheet` a name of 1 to 31 units, none of : \ / ? * [ ], that no
   // other sheet of the workbook has (ignoring ASCII case); false, and the
-  // name unchanged, otherwise.
+  // name unchanged, otherwise. Formulas that name the sheet take the new name.
   bool RenameSheet(Sheet& sheet, std::u16string name);
 
   // The formulas of every sheet and what depends on what.
@@ -95,6 +96,8 @@ class Workbook : public std::enable_shared_from_this<Workbook>, public formula::
 
  private:
   std::shared_ptr<Sheet> NewSheet();
+  // The formula texts the files take, for cells whose formulas changed.
+  void ReprintFormulas(const std::vector<formula::CellKey>& cells);
 
   std::u16string name_;
   std::u16string caption_;

@@ -4,6 +4,7 @@
 
 #include "application_object.h"
 #include "argument_values.h"
+#include "cell_contents.h"
 #include "exporting.h"
 #include "page_setup_object.h"
 #include "previewing.h"
@@ -207,6 +208,7 @@ HRESULT WorksheetObject::Delete(MemberCall& call) {
   auto workbook = OpenWorkbook(call, sheet);
   if (!workbook) return DISP_E_EXCEPTION;
   if (!workbook->DeleteSheet(*sheet)) return call.Raise(u"A workbook must contain at least one visible worksheet.");
+  CalculateAfterChange(Application(), *sheet);
   workbook->SetSaved(false);
   return S_OK;
 }

@@ -42,6 +42,14 @@ constexpr Printed kPrinted[] = {
     {u"=r1c1+rc[-1]", ReferenceStyle::kR1C1, u"=$A$1+A2", u"=R1C1+RC[-1]"},
     {u"=SUM(R[-1]:R[1])+C", ReferenceStyle::kR1C1, u"=SUM(1:3)+B:B", u"=SUM(R[-1]:R[1])+C"},
     {u"=ROUND(R2C[2],0)", ReferenceStyle::kR1C1, u"=ROUND(D$2,0)", u"=ROUND(R2C[2],0)"},
+    // A reference whose sheet was deleted, as the application shows it and takes it back.
+    {u"=#ref!a1+SUM(#REF!$B$2:C3)", ReferenceStyle::kA1, u"=#REF!A1+SUM(#REF!$B$2:C3)",
+     u"=#REF!R[-1]C[-1]+SUM(#REF!R2C2:R[1]C[1])"},
+    {u"=#REF!+1", ReferenceStyle::kA1, u"=#REF!+1", u"=#REF!+1"},
+    // Sheet names that read as addresses are quoted, others of letters and digits are not.
+    {u"='A1'!A1+'r2c3'!A1+'R'!A1+'XFD9'!A1+ABCD1!A1+Sheet1!A1", ReferenceStyle::kA1,
+     u"='A1'!A1+'r2c3'!A1+'R'!A1+'XFD9'!A1+ABCD1!A1+Sheet1!A1",
+     u"='A1'!R[-1]C[-1]+'r2c3'!R[-1]C[-1]+'R'!R[-1]C[-1]+'XFD9'!R[-1]C[-1]+ABCD1!R[-1]C[-1]+Sheet1!R[-1]C[-1]"},
 };
 
 class PrintedBack : public ::testing::TestWithParam<Printed> {};

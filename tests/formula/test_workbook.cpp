@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "coercion.h"
 
@@ -17,6 +18,16 @@ const xls::SheetData* TestWorkbook::FindSheet(std::u16string_view name) const {
 }
 
 xls::SheetData& TestWorkbook::AddSheet(std::u16string name) { return sheets_.emplace_back(xls::SheetData{std::move(name), {}}); }
+
+void TestWorkbook::RenameSheet(xls::SheetData& sheet, std::u16string name) {
+  std::u16string old = std::exchange(sheet.name, name);
+  calculation.RenameSheet(old, name);
+}
+
+void TestWorkbook::DeleteSheet(xls::SheetData& sheet) {
+  calculation.DeleteSheet(sheet);
+  sheet.name.clear();
+}
 
 xls::CellRef CellAt(std::string_view address) {
   int column = 0;

@@ -16,6 +16,10 @@ class TestWorkbook : public SheetLookup {
   const xls::SheetData* FindSheet(std::u16string_view name) const override;
 
   xls::SheetData& AddSheet(std::u16string name);
+  // As the workbook renames and deletes sheets: the calculation is told, and a deleted sheet is
+  // found by no name but stays in memory, so that a test sees whether it is written to.
+  void RenameSheet(xls::SheetData& sheet, std::u16string name);
+  void DeleteSheet(xls::SheetData& sheet);
   xls::SheetData& First() { return sheets_.front(); }
 
   // "B3" on the first sheet unless a sheet is given.

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "formula/area_dependents.h"
+#include "formula/cell_key.h"
 #include "formula/expression.h"
 #include "formula/sheet_lookup.h"
 #include "formula/value.h"
@@ -28,8 +32,11 @@ class Calculation {
   void SetValue(xls::SheetData& sheet, xls::CellRef cell);
   // Null for a cell without a formula.
   const Formula* FormulaAt(const xls::SheetData& sheet, xls::CellRef cell) const;
-  // Every formula of the sheet, for a sheet that goes away.
-  void ForgetSheet(const xls::SheetData& sheet);
+  // The formulas that name the sheet `oldName` name it `newName` from now on; gives their cells.
+  std::vector<CellKey> RenameSheet(std::u16string_view oldName, const std::u16string& newName);
+  // The sheet goes away with its formulas; the references to it elsewhere become #REF!A1, and
+  // the formulas that hold them are marked. Gives their cells.
+  std::vector<CellKey> DeleteSheet(const xls::SheetData& sheet);
 
   // Calculates the formulas that depend on the marked cells, the formulas of volatile
   // functions and the marked formulas themselves, and unmarks them.
@@ -46,44 +53,38 @@ class Calculation {
   std::optional<Place> CircularReference() const { return circular_; }
 
  private:
-  struct Key {
-    xls::SheetData* sheet;
-    std::uint32_t cell;  // row << 8 | column
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-      return std::hash<const void*>()(key.sheet) * 31 + key.cell;
-    }
-  };
+  using Key = CellKey;
+  using KeyHash = CellKeyHash;
   struct Node {
     Formula formula;
     std::vector<SheetArea> precedents;
+    // Which calculation reached it last, and its number among the cells that one reached.
+    std::uint64_t reachedBy = 0;
+    std::uint32_t number = 0;
   };
-  struct AreaDependent {
-    SheetArea area;
-    Key dependent;
-  };
+  static Key KeyOf(xls::SheetData& sheet, xls::CellRef cell) { return CellKey::Of(sheet, cell); }
+  static xls::CellRef RefOf(const Key& key) { return key.Ref(); }
 
-  static Key KeyOf(xls::SheetData& sheet, xls::CellRef cell) {
-    return {&sheet, static_cast<std::uint32_t>(cell.row) << 8 | cell.column};
-  }
-  static xls::CellRef RefOf(const Key& key) {
-    return {static_cast<std::uint16_t>(key.cell >> 8), static_cast<std::uint8_t>(key.cell & 0xFF)};
-  }
-
+  void ForgetSheet(const xls::SheetData& sheet);
+  // Calls change(reference) for every reference to the sheet of that name in every formula,
+  // which gives whether it changed the reference; gives the formulas changed.
+  template <class Change>
+  std::vector<Key> ChangeReferencesTo(std::u16string_view sheetName, Change change);
+  // Links the formula to the areas it reads now.
+  void Relink(const Key& key);
   void Unlink(const Key& key);
   void Link(const Key& key, const std::vector<SheetArea>& precedents);
   void Dependents(const Key& key, std::vector<Key>& out) const;
-  void Evaluate(const Key& key);
+  void Evaluate(const Key& key, const Node& node);
   void Calculate(std::vector<Key> seeds);
 
   const SheetLookup& sheets_;
   std::unordered_map<Key, Node, KeyHash> formulas_;
   std::unordered_map<Key, std::vector<Key>, KeyHash> cellDependents_;  // of one-cell precedents
-  std::vector<AreaDependent> areaDependents_;                          // of larger ones
+  AreaDependents areaDependents_;                                      // of larger ones
   std::unordered_set<Key, KeyHash> marked_, volatile_, fresh_;
   std::optional<Place> circular_;
+  std::uint64_t calculations_ = 0;
 };
 
 }  // namespace formula

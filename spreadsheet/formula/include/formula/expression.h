@@ -35,6 +35,7 @@ struct AreaReference {
   enum class Shape : std::uint8_t { kCell, kArea, kRows, kColumns };
   Shape shape = Shape::kCell;
   std::optional<std::u16string> sheet;
+  bool sheetDeleted = false;  // the sheet it named is gone: #REF!A1, which gives #REF!
   Coordinate firstRow, firstColumn, lastRow, lastColumn;
 };
 
