@@ -77,15 +77,4 @@ void CellStyles::WriteXfs(ByteBuffer& out) const {
   }
 }
 
-std::optional<std::uint16_t> SheetXfs::XfAt(CellRef at) {
-  std::uint16_t index = formats_.IndexAt(at);
-  if (index == 0) return kCellXf;
-  if (xfs_[index] == 0) {
-    std::optional<std::uint16_t> xf = styles_.XfOf(formats_[index]);
-    if (!xf) return std::nullopt;
-    xfs_[index] = *xf;
-  }
-  return xfs_[index];
-}
-
 }  // namespace xls

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "biff_records.h"
 #include "byte_buffer.h"
 #include "xls/cell_format.h"
 #include "xls/sheet_formats.h"
@@ -40,8 +41,17 @@ class CellStyles {
 class SheetXfs {
  public:
   SheetXfs(const SheetFormats& formats, CellStyles& styles) : formats_(formats), styles_(styles), xfs_(formats.size(), 0) {}
-  // None when the workbook's styles are full.
-  std::optional<std::uint16_t> XfAt(CellRef at);
+  // The XF of the sheet's format `index`; none when the workbook's styles are full. Asked for
+  // every cell, so kept where the writer's loop can inline it.
+  std::optional<std::uint16_t> XfOf(std::uint16_t index) {
+    if (index == 0) return kCellXf;
+    if (xfs_[index] == 0) {
+      std::optional<std::uint16_t> xf = styles_.XfOf(formats_[index]);
+      if (!xf) return std::nullopt;
+      xfs_[index] = *xf;
+    }
+    return xfs_[index];
+  }
 
  private:
   const SheetFormats& formats_;

@@ -35,7 +35,7 @@ std::size_t HeaderAndFirstCharacterBytes(std::u16string_view text, bool wide) {
 
 }  // namespace
 
-SharedStrings::SharedStrings() {
+SharedStrings::SharedStrings(ByteBuffer& sst) : sst_(sst) {
   // SST: total count of cell references and count of unique strings, both filled in by Write,
   // then the strings.
   record_start_ = BeginRecord(sst_, RecordType::kSST);
@@ -58,6 +58,10 @@ std::uint32_t SharedStrings::Add(std::u16string_view text) {
     auto index = static_cast<std::uint32_t>(entry) - 1;
     if (entry >> 32 == hash && unique_[index] == text) return index;
   }
+}
+
+void SharedStrings::Prefetch(std::u16string_view text) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[HashOf(text) & (slots_.size() - 1)]);
 }
 
 void SharedStrings::Grow() {
@@ -105,12 +109,10 @@ void SharedStrings::Encode(std::u16string_view text) {
   }
 }
 
-void SharedStrings::Write(ByteBuffer& out) {
+void SharedStrings::Finish(std::size_t table_at, ByteBuffer& out) {
   EndRecord(sst_, record_start_);
   sst_.PatchU32(4, references_);
   sst_.PatchU32(8, static_cast<std::uint32_t>(unique_.size()));
-  std::size_t table_at = out.size();
-  out.Append(sst_.bytes());
   // EXTSST: strings per bucket, then per bucket the stream offset and record offset of its first
   // string.
   std::uint16_t per_bucket = StringsPerBucket(unique_.size());

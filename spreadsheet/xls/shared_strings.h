@@ -13,14 +13,19 @@ namespace xls {
 // from being looked up, instead of in a second pass over texts scattered in memory.
 class SharedStrings {
  public:
-  SharedStrings();
+  // The SST record and its CONTINUE records are encoded into `sst`, which must outlive the table.
+  explicit SharedStrings(ByteBuffer& sst);
 
   // Returns the index of `text`, adding it on first sight. The text must outlive the table.
   std::uint32_t Add(std::u16string_view text);
 
-  // SST and EXTSST, the table split over CONTINUE records where it outgrows one record. Ends
-  // the table.
-  void Write(ByteBuffer& out);
+  // Asks for the part of the table that a later Add(text) searches, so that it is in the cache by
+  // then: a table of many texts is too large for it.
+  void Prefetch(std::u16string_view text) const;
+
+  // Ends the table in `sst` (split over CONTINUE records where it outgrows one record) and
+  // appends its EXTSST to `out`; `table_at` is where the table starts in the stream.
+  void Finish(std::size_t table_at, ByteBuffer& out);
 
  private:
   void Grow();
@@ -34,7 +39,7 @@ class SharedStrings {
   std::vector<std::uint64_t> slots_;
   std::uint32_t references_ = 0;
 
-  ByteBuffer sst_;               // SST and its CONTINUE records so far
+  ByteBuffer& sst_;              // SST and its CONTINUE records so far
   std::size_t record_start_;     // of the record being filled, in sst_
   struct Start {
     std::uint32_t in_table;      // of a unique text's header, in sst_

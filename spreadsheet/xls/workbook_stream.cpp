@@ -28,12 +28,18 @@ std::string CellViolation(CellRef at, const CellValue& value, std::size_t sheet_
 
 using CellIterator = std::map<CellRef, CellValue>::const_iterator;
 
+// A cell of a row that holds a value, as one pass over the sheet's cells gathers it.
+struct ValuedCell {
+  std::uint8_t column;
+  const CellValue* value;
+};
+
 // One row of the cell table: its cells with values, the formats of its cells, the columns that
 // either spans (none for a row that is only there for its height), and its height when it has
 // one of its own.
 struct RowSpan {
   std::uint16_t row;
-  CellIterator first, last;  // last is past the end
+  std::span<const ValuedCell> cells;  // in column order
   std::span<const std::uint16_t> formats;
   std::uint8_t first_column, last_column;
   bool has_cells;
@@ -57,8 +63,6 @@ bool WriteCell(ByteBuffer& out, CellRef at, std::uint16_t xf, const CellValue& v
   }
   return true;
 }
-
-bool HasValue(CellIterator cell) { return !std::holds_alternative<std::monostate>(cell->second); }
 
 // The row's formats up to its last cell with one other than the default.
 std::span<const std::uint16_t> FormattedPart(std::span<const std::uint16_t> formats) {
@@ -111,6 +115,9 @@ class SheetWriter {
     SheetXfs xfs(sheet.formats, styles_);
     formulas_ = &sheet.formulas;
     RowSpan rows[kRowsPerBlock];
+    // Room for every cell of a block, so that the rows' spans into it stay valid.
+    std::vector<ValuedCell> block_cells;
+    block_cells.reserve(kRowsPerBlock * 256);
     CellIterator it = sheet.cells.begin();
     const auto& heights = sheet.layout.rowHeights;
     auto height = heights.begin();
@@ -118,23 +125,22 @@ class SheetWriter {
       // The rows of one block first, for their ROW records; then their cells, still in cache. A
       // row is in the table when it holds a value or a format, or has a height of its own.
       std::size_t count = 0;
+      block_cells.clear();
       for (std::size_t r = block * kRowsPerBlock; r < (block + 1) * kRowsPerBlock; ++r) {
         auto row = static_cast<std::uint16_t>(r);
-        while (it != sheet.cells.end() && it->first.row == row && !HasValue(it)) ++it;
-        CellIterator first = it;
-        for (; it != sheet.cells.end() && it->first.row == row; ++it) {}
-        std::span<const std::uint16_t> formats = FormattedPart(sheet.formats.Row(row));
-        CellIterator last = first;
-        for (CellIterator cell = first; cell != it; ++cell) {
-          if (HasValue(cell)) last = std::next(cell);
+        const std::size_t begin = block_cells.size();
+        for (; it != sheet.cells.end() && it->first.row == row; ++it) {
+          if (!std::holds_alternative<std::monostate>(it->second)) block_cells.push_back({it->first.column, &it->second});
         }
+        std::span<const ValuedCell> cells(block_cells.data() + begin, block_cells.size() - begin);
+        std::span<const std::uint16_t> formats = FormattedPart(sheet.formats.Row(row));
         const RowHeight* own_height = nullptr;
         if (height != heights.end() && height->first == row) own_height = &(height++)->second;
-        bool has_values = first != last;
+        bool has_values = !cells.empty();
         bool has_cells = has_values || !formats.empty();
         if (!has_cells && !own_height) continue;
-        std::size_t first_column = has_values ? first->first.column : 255;
-        std::size_t last_column = has_values ? std::prev(last)->first.column : 0;
+        std::size_t first_column = has_values ? cells.front().column : 255;
+        std::size_t last_column = has_values ? cells.back().column : 0;
         for (std::size_t column = 0; column < formats.size(); ++column) {
           if (formats[column] == 0) continue;
           first_column = std::min(first_column, column);
@@ -142,8 +148,7 @@ class SheetWriter {
         }
         if (!has_cells) first_column = last_column = 0;
         rows[count++] = {row,
-                         first,
-                         last,
+                         cells,
                          formats,
                          static_cast<std::uint8_t>(first_column),
                          static_cast<std::uint8_t>(last_column),
@@ -216,7 +221,10 @@ class SheetWriter {
     for (const RowSpan& row : rows) WriteRow(out, row.row, row.first_column, row.last_column, row.has_cells, row.height);
     std::uint16_t steps[kRowsPerBlock];
     std::size_t previous = first_row_at + kRowRecordBytes;
+    // The table's slots for a row's texts are asked of memory while the row before is written.
+    PrefetchTexts(rows.front());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i + 1 < rows.size()) PrefetchTexts(rows[i + 1]);
       steps[i] = static_cast<std::uint16_t>(out.size() - previous);
       previous = out.size();
       if (!rows[i].has_cells) continue;
@@ -228,19 +236,26 @@ class SheetWriter {
     return std::nullopt;
   }
 
+  void PrefetchTexts(const RowSpan& row) const {
+    for (const ValuedCell& cell : row.cells) {
+      if (const auto* text = std::get_if<std::u16string>(cell.value)) strings_.Prefetch(*text);
+    }
+  }
+
   // The row's cells in column order: each with a value, and each other one with a format.
   std::optional<std::string> WriteRowCells(ByteBuffer& out, const RowSpan& row, std::size_t sheet_index,
                                            SheetXfs& xfs) {
     static const CellValue kNoValue;
-    CellIterator cell = row.first;
+    const ValuedCell* cell = row.cells.data();
+    const ValuedCell* const end = cell + row.cells.size();
     for (std::size_t column = row.first_column; column <= row.last_column; ++column) {
-      while (cell != row.last && !HasValue(cell)) ++cell;
       CellRef at{row.row, static_cast<std::uint8_t>(column)};
-      bool has_value = cell != row.last && cell->first.column == column;
-      if (!has_value && (column >= row.formats.size() || row.formats[column] == 0)) continue;
-      std::optional<std::uint16_t> xf = xfs.XfAt(at);
+      bool has_value = cell != end && cell->column == column;
+      std::uint16_t format = column < row.formats.size() ? row.formats[column] : 0;
+      if (!has_value && format == 0) continue;
+      std::optional<std::uint16_t> xf = xfs.XfOf(format);
       if (!xf) return styles_.Refusal();
-      const CellValue& value = has_value ? cell->second : kNoValue;
+      const CellValue& value = has_value ? *cell->value : kNoValue;
       if (const CellFormula* formula = FormulaAt(at); formula && has_value) {
         WriteFormulaCell(out, at, *xf, *formula, value);
       } else if (!WriteCell(out, at, *xf, value, strings_)) {
@@ -274,7 +289,7 @@ class SheetWriter {
 }  // namespace
 
 std::vector<std::span<const std::uint8_t>> WorkbookStream::Pieces() const {
-  std::vector<std::span<const std::uint8_t>> pieces = {globals.bytes()};
+  std::vector<std::span<const std::uint8_t>> pieces = {globals.bytes(), shared_strings.bytes(), globals_end.bytes()};
   std::size_t body_start = 0;
   for (std::size_t i = 0; i < sheet_heads.size(); ++i) {
     pieces.push_back(sheet_heads[i].bytes());
@@ -285,7 +300,7 @@ std::vector<std::span<const std::uint8_t>> WorkbookStream::Pieces() const {
 }
 
 std::size_t WorkbookStream::size() const {
-  std::size_t size = globals.size() + sheet_bodies.size();
+  std::size_t size = globals.size() + shared_strings.size() + globals_end.size() + sheet_bodies.size();
   for (const ByteBuffer& head : sheet_heads) size += head.size();
   return size;
 }
@@ -302,7 +317,7 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
   }
   // The sheets come first: the shared string table in the globals needs every text, and the
   // globals' length fixes where each sheet starts.
-  SharedStrings strings;
+  SharedStrings strings(stream.shared_strings);
   CellStyles styles;
   stream.sheet_bodies.reserve(BodiesSizeBound(workbook));
   std::vector<std::size_t> index_positions(workbook.sheets.size());
@@ -354,11 +369,11 @@ std::optional<std::string> BuildWorkbookStream(const WorkbookView& workbook, Wor
     WriteExternSheet(out, every_sheet);
   }
   WriteBuiltInNames(out, workbook.sheets);
-  strings.Write(out);
-  WriteEof(out);
+  strings.Finish(out.size(), stream.globals_end);
+  WriteEof(stream.globals_end);
 
   // Now every part's place in the stream is known: head 1, body 1, head 2, body 2, …
-  std::size_t at = out.size();
+  std::size_t at = out.size() + stream.shared_strings.size() + stream.globals_end.size();
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
     ByteBuffer& head = stream.sheet_heads[i];
     out.PatchU32(offset_fields[i], static_cast<std::uint32_t>(at));

@@ -213,11 +213,11 @@ TEST(RecordBytes, EachRecordTheWriterMakes) {
        Rec("3e02", "bc07 0000 0000 4000 0000 0000 9600 00000000")},
       {"SST and ExtSST",
        [](ByteBuffer& out) {
-         SharedStrings strings;
+         SharedStrings strings(out);
          strings.Add(u"a");
          strings.Add(u"\u4E2D");
          strings.Add(u"a");
-         strings.Write(out);
+         strings.Finish(0, out);
        },
        // Three references, two texts; one bucket, whose first text starts 12 bytes into the SST.
        Rec("fc00", "03000000 02000000 0100 00 61 0100 01 2d4e") + Rec("ff00", "0800 0c000000 0c00 0000")},
