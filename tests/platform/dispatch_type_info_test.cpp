@@ -68,17 +68,16 @@ TEST(DispTypeInfo, IsAClassImplementingTheInterfaceOfTheMembers) {
       {0x20, INVOKE_PROPERTYGET, {}, VT_R8, 8},
   };
   for (UINT i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
     FUNCDESC* function = nullptr;
-    ASSERT_EQ(members.info->GetFuncDesc(i, &function), S_OK);
-    EXPECT_EQ(function->memid, expected[i].id);
-    EXPECT_EQ(function->invkind, expected[i].kind);
-    EXPECT_EQ(function->callconv, CC_STDCALL);
-    EXPECT_EQ(function->elemdescFunc.tdesc.vt, expected[i].result);
-    EXPECT_EQ(function->oVft, static_cast<SHORT>(expected[i].slot * sizeof(void*)));
+    ASSERT_EQ(members.info->GetFuncDesc(i, &function), S_OK) << "function " << i;
+    EXPECT_EQ(function->memid, expected[i].id) << "function " << i;
+    EXPECT_EQ(function->invkind, expected[i].kind) << "function " << i;
+    EXPECT_EQ(function->callconv, CC_STDCALL) << "function " << i;
+    EXPECT_EQ(function->elemdescFunc.tdesc.vt, expected[i].result) << "function " << i;
+    EXPECT_EQ(function->oVft, static_cast<SHORT>(expected[i].slot * sizeof(void*))) << "function " << i;
     std::vector<VARTYPE> parameters;
     for (SHORT k = 0; k < function->cParams; ++k) parameters.push_back(function->lprgelemdescParam[k].tdesc.vt);
-    EXPECT_EQ(parameters, expected[i].parameters);
+    EXPECT_EQ(parameters, expected[i].parameters) << "function " << i;
     members.info->ReleaseFuncDesc(function);
   }
   FUNCDESC* beyond = nullptr;

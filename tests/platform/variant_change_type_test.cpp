@@ -556,24 +556,23 @@ TEST(VariantChangeType, ObjectsChangeInterfaceByQueryInterface) {
       {"a null IUnknown", Unknown(nullptr), VT_DISPATCH, S_OK, nullptr},
   };
   for (ObjectCase& c : cases) {
-    SCOPED_TRACE(c.name);
     IUnknown* held = c.from.punkVal;
     ULONG before = held != nullptr ? platform_test::ReferenceCount(held) : 0;
     VARIANT to;
     VariantInit(&to);
-    EXPECT_EQ(VariantChangeType(&to, &c.from, 0, c.to), c.expected);
+    EXPECT_EQ(VariantChangeType(&to, &c.from, 0, c.to), c.expected) << c.name;
     if (SUCCEEDED(c.expected)) {
-      EXPECT_EQ(to.vt, c.to);
+      EXPECT_EQ(to.vt, c.to) << c.name;
       if (c.to == VT_DISPATCH || c.to == VT_UNKNOWN) {
-        EXPECT_EQ(to.punkVal, c.object);
+        EXPECT_EQ(to.punkVal, c.object) << c.name;
       }
     }
     if (c.object != nullptr) {
-      EXPECT_EQ(platform_test::ReferenceCount(held), before + 1);
+      EXPECT_EQ(platform_test::ReferenceCount(held), before + 1) << c.name;
     }
     VariantClear(&to);
     if (held != nullptr) {
-      EXPECT_EQ(platform_test::ReferenceCount(held), before) << "the source keeps its references";
+      EXPECT_EQ(platform_test::ReferenceCount(held), before) << c.name << ": the source keeps its references";
     }
   }
   dispatch->Release();

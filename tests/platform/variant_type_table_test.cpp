@@ -17,21 +17,20 @@ using platform::VariantValueKind;
 
 TEST(VariantTypeTable, ArraysHoldTheTypesItAllowsInElementsOfItsSize) {
   for (const VariantTypeFacts& facts : kVariantTypes) {
-    SCOPED_TRACE(facts.name);
     // This layer keeps no DECIMAL arrays: a DECIMAL fills a whole VARIANT.
     if (facts.kind == VariantValueKind::kDecimal) continue;
     SAFEARRAYBOUND bound{3, 0};
     SAFEARRAY* array = SafeArrayCreate(facts.type, 1, &bound);
     if (!facts.inArray) {
-      EXPECT_EQ(array, nullptr);
+      EXPECT_EQ(array, nullptr) << facts.name;
       continue;
     }
-    ASSERT_NE(array, nullptr);
-    EXPECT_EQ(array->cbElements, facts.size);
+    ASSERT_NE(array, nullptr) << facts.name;
+    EXPECT_EQ(array->cbElements, facts.size) << facts.name;
     VARTYPE stored = VT_EMPTY;
-    EXPECT_EQ(SafeArrayGetVartype(array, &stored), S_OK);
-    EXPECT_EQ(stored, facts.type);
-    EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+    EXPECT_EQ(SafeArrayGetVartype(array, &stored), S_OK) << facts.name;
+    EXPECT_EQ(stored, facts.type) << facts.name;
+    EXPECT_EQ(SafeArrayDestroy(array), S_OK) << facts.name;
   }
 }
 
@@ -41,7 +40,6 @@ TEST(VariantTypeTable, ArraysHoldTheTypesItAllowsInElementsOfItsSize) {
 TEST(VariantTypeTable, AReferenceOfEachTypeReadsTheSizeItPointsAt) {
   for (const VariantTypeFacts& facts : kVariantTypes) {
     if (!facts.byReference || !platform::FitsTheValueField(facts) || facts.kind == VariantValueKind::kObject) continue;
-    SCOPED_TRACE(facts.name);
     unsigned char pointedAt[8];
     for (std::size_t i = 0; i < sizeof pointedAt; ++i) pointedAt[i] = static_cast<unsigned char>(0x81 + i);
     const OLECHAR letter[] = {'t', 0};
@@ -52,13 +50,13 @@ TEST(VariantTypeTable, AReferenceOfEachTypeReadsTheSizeItPointsAt) {
     VariantInit(&value);
     reference.vt = VT_BYREF | facts.type;
     reference.byref = pointedAt;
-    ASSERT_EQ(VariantChangeType(&value, &reference, 0, facts.type), S_OK);
-    EXPECT_EQ(value.vt, facts.type);
+    ASSERT_EQ(VariantChangeType(&value, &reference, 0, facts.type), S_OK) << facts.name;
+    EXPECT_EQ(value.vt, facts.type) << facts.name;
     if (facts.kind == VariantValueKind::kText) {
       EXPECT_EQ(SysStringLen(value.bstrVal), 1u);
       EXPECT_NE(value.bstrVal, text) << "the value is a copy";
     } else {
-      EXPECT_EQ(std::memcmp(&value.llVal, pointedAt, facts.size), 0);
+      EXPECT_EQ(std::memcmp(&value.llVal, pointedAt, facts.size), 0) << facts.name;
     }
     VariantClear(&value);
     SysFreeString(text);
