@@ -1,9 +1,9 @@
 // Replays the server socket fuzz target's kept inputs (fuzz/seeds/server),
 // each several times, outside the fuzzer: every input must end without a
-// crash and, in a build with AddressSanitizer, without a leak once its
-// connection has ended. One of them once showed a leak only now and then,
-// when the check ran while the connection's thread still let go of its
-// apartment and link; repeating each input gives such a race its chances.
+// crash, with the server's thread for its connection ended, and, in a build
+// with AddressSanitizer, without a leak. One of them once showed a leak now
+// and then, when the check ran while that thread still let go of its
+// apartment and link: an input ends only once the thread has.
 // Prints its verdict and exits 1 on the first fault.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 constexpr int kRunsEach = 20;
+
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
 
 bool LeakedSoFar() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,7 +57,12 @@ int main(int argc, char** argv) {
   LLVMFuzzerInitialize(&argc, &argv);
   for (const auto& [name, bytes] : inputs) {
     for (int run = 1; run <= kRunsEach; ++run) {
+      std::size_t threadsBefore = ThreadCount();
       LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      if (ThreadCount() > threadsBefore) {
+        std::printf("FAIL: the connection's thread outlived input %s, run %d\n", name.c_str(), run);
+        return 1;
+      }
       if (LeakedSoFar()) {
         std::printf("FAIL: a leak after input %s, run %d\n", name.c_str(), run);
         return 1;
