@@ -5,62 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "significant_digits.h"
+
 namespace celltext {
 namespace {
 
-// A positive number as significant digits d1 d2 d3 ... standing for
-// d1.d2d3... × 10^exponent, without trailing zeros.
-struct SignificantDigits {
-  std::string digits;
-  int exponent = 0;
-};
-
-constexpr int kKeptDigits = 15;
 // Numbers below 10^-4 show in scientific form even where decimals would fit.
 constexpr int kSmallestDecimalExponent = -4;
 
-SignificantDigits DigitsOf(double magnitude) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*e", kKeptDigits - 1, magnitude);
-  SignificantDigits result;
-  const char* e = text;
-  for (; *e != 'e'; ++e) {
-    if (*e != '.') result.digits.push_back(*e);
-  }
-  result.exponent = std::atoi(e + 1);
-  result.digits.erase(result.digits.find_last_not_of('0') + 1);
-  return result;
-}
-
-// Rounds half away from zero to `keep` significant digits; empty digits mean
-// the number rounded to zero.
-SignificantDigits RoundTo(SignificantDigits number, int keep) {
-  if (keep >= static_cast<int>(number.digits.size())) return number;
-  if (keep < 0) return {};
-  const bool up = number.digits[keep] >= '5';
-  number.digits.resize(keep);
-  if (up) {
-    int i = keep - 1;
-    for (; i >= 0 && number.digits[i] == '9'; --i) number.digits[i] = '0';
-    if (i >= 0) {
-      ++number.digits[i];
-    } else {
-      number.digits.insert(number.digits.begin(), '1');
-      ++number.exponent;
-    }
-  }
-  number.digits.erase(number.digits.find_last_not_of('0') + 1);
-  return number;
-}
-
 std::string DecimalText(const SignificantDigits& number) {
-  const int size = static_cast<int>(number.digits.size());
-  if (number.exponent < 0) {
-    return "0." + std::string(-number.exponent - 1, '0') + number.digits;
-  }
-  const int integerDigits = number.exponent + 1;
-  if (size <= integerDigits) return number.digits + std::string(integerDigits - size, '0');
-  return number.digits.substr(0, integerDigits) + "." + number.digits.substr(integerDigits);
+  const int decimals = std::max(static_cast<int>(number.digits.size()) - number.exponent - 1, 0);
+  const DecimalParts parts = DecimalPartsOf(number, decimals);
+  std::string text = parts.integer.empty() ? "0" : parts.integer;
+  return parts.fraction.empty() ? text : text + "." + parts.fraction;
 }
 
 std::string ExponentText(int exponent) {

@@ -4,7 +4,7 @@
 #include <new>
 #include <span>
 
-#include "celltext/general_number_text.h"
+#include "celltext/shown_text.h"
 #include "xls/atomic_file.h"
 #include "xls/utf8_text.h"
 
@@ -27,18 +27,6 @@ void AppendText(std::string& out, const std::u16string& text) {
   out += '"';
 }
 
-void AppendField(std::string& out, const xls::CellValue& value) {
-  if (const double* number = std::get_if<double>(&value)) {
-    out += celltext::GeneralNumberText(*number, celltext::kGeneralMaxCharacters);
-  } else if (const bool* boolean = std::get_if<bool>(&value)) {
-    out += *boolean ? "TRUE" : "FALSE";
-  } else if (const std::u16string* text = std::get_if<std::u16string>(&value)) {
-    AppendText(out, *text);
-  } else if (const xls::CellError* error = std::get_if<xls::CellError>(&value)) {
-    out += xls::ErrorText(*error);
-  }
-}
-
 }  // namespace
 
 std::string SheetAsCsv(const xls::SheetData& sheet) {
@@ -58,7 +46,7 @@ std::string SheetAsCsv(const xls::SheetData& sheet) {
                                                                       static_cast<std::uint8_t>(column)})
         ++cell;
       if (cell != sheet.cells.end() && cell->first.row == row && cell->first.column == column)
-        AppendField(out, cell->second);
+        AppendText(out, celltext::ShownText(cell->second, sheet.formats.At(cell->first).number_format));
     }
     out += "\r\n";
   }

@@ -2,10 +2,10 @@
 // SEARCH, SUBSTITUTE and REPT. Positions count UTF-16 units from 1.
 #include <cmath>
 
+#include "celltext/number_format.h"
 #include "criteria.h"
 #include "function_arguments.h"
 #include "function_table.h"
-#include "number_format.h"
 
 namespace formula {
 namespace {
@@ -91,7 +91,10 @@ Value TextOf(Evaluator& evaluator, Arguments arguments) {
   Number number = ToNumber(value);
   // A text that is no number is shown as it is.
   if (number.error) return ToText(value).value;
-  return FormatNumber(number.value, format.value);
+  // A date before 1900 or after 9999 has no text.
+  celltext::FormattedText shown = celltext::FormatNumber(number.value, format.value);
+  if (!shown.showable) return xls::CellError::kValue;
+  return shown.text;
 }
 
 Value ValueOf(Evaluator& evaluator, Arguments arguments) {

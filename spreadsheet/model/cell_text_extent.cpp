@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "celltext/shown_text.h"
 #include "textwidth/text_lines.h"
 
 namespace model {
@@ -14,7 +15,7 @@ namespace {
 // where it says and where the room ends.
 std::vector<std::u16string_view> LinesOf(std::u16string_view text, const xls::CellFormat& format, double room) {
   if (!format.wrap) return {text};
-  return textwidth::WrappedLines(text, FontOf(format.font), room);
+  return textwidth::WrappedLines(text, celltext::MeasuredFont(format.font), room);
 }
 
 // Counterclockwise degrees of the text's baseline.
@@ -46,10 +47,8 @@ Block StackedBlock(std::u16string_view text, const textwidth::Font& font) {
 
 }  // namespace
 
-textwidth::Font FontOf(const xls::FontFormat& font) { return {font.height / 20.0, font.bold}; }
-
 double TextExtentAcross(std::u16string_view text, const xls::CellFormat& format) {
-  textwidth::Font font = FontOf(format.font);
+  textwidth::Font font = celltext::MeasuredFont(format.font);
   if (format.rotation == xls::kStackedLetters) return StackedBlock(text, font).width;
   // A column fitted to a wrapping text gives each of its own lines the room it needs.
   Block block = BlockOf(LinesOf(text, format, HUGE_VAL), font);
@@ -58,7 +57,7 @@ double TextExtentAcross(std::u16string_view text, const xls::CellFormat& format)
 }
 
 double TextExtentDown(std::u16string_view text, const xls::CellFormat& format, double room) {
-  textwidth::Font font = FontOf(format.font);
+  textwidth::Font font = celltext::MeasuredFont(format.font);
   double line = textwidth::LineHeight(font);
   if (format.rotation == xls::kStackedLetters) return std::max(line, StackedBlock(text, font).height);
   // A rotated text wraps only where it breaks itself.

@@ -4,12 +4,9 @@
 
 #include <string_view>
 
-#include "textwidth/text_width.h"
 #include "xls/cell_format.h"
 
 namespace model {
-
-textwidth::Font FontOf(const xls::FontFormat& font);
 
 // A wrapped text counts its widest line of those it breaks itself.
 double TextExtentAcross(std::u16string_view text, const xls::CellFormat& format);

@@ -8,24 +8,18 @@
 
 #include "argument_values.h"
 #include "cell_text_extent.h"
-#include "celltext/general_number_text.h"
+#include "celltext/shown_text.h"
 #include "merged_areas.h"
 #include "range_object.h"
 
 namespace model {
 namespace {
 
-// Room a cell keeps beside its text on each side, in points: 2 pixels at 96 dots per inch.
-constexpr double kCellPadding = 1.5;
+using celltext::kCellPadding;
 
-std::u16string ShownText(const xls::CellValue& value) {
-  if (const auto* number = std::get_if<double>(&value)) {
-    std::string text = celltext::GeneralNumberText(*number, celltext::kGeneralMaxCharacters);
-    return std::u16string(text.begin(), text.end());
-  }
-  if (const auto* text = std::get_if<std::u16string>(&value)) return *text;
-  if (const auto* truth = std::get_if<bool>(&value)) return *truth ? u"TRUE" : u"FALSE";
-  return {};
+// The text a cell shows under its number format, whatever its column's width.
+std::u16string ShownText(const xls::SheetData& sheet, xls::CellRef at, const xls::CellValue& value) {
+  return celltext::ShownText(value, sheet.formats.At(at).number_format);
 }
 
 // The one value of `line` over first..last, or none when they differ.
@@ -45,7 +39,7 @@ double FittedRowHeight(const xls::SheetData& sheet, std::uint16_t row) {
   const xls::SheetLayout& layout = sheet.layout;
   std::map<std::uint8_t, std::u16string> shown;
   for (auto cell = sheet.cells.lower_bound({row, 0}); cell != sheet.cells.end() && cell->first.row == row; ++cell) {
-    shown[cell->first.column] = ShownText(cell->second);
+    shown[cell->first.column] = ShownText(sheet, cell->first, cell->second);
   }
   std::span<const std::uint16_t> formats = sheet.formats.Row(row);
   for (std::size_t column = 0; column < formats.size(); ++column) {
@@ -210,7 +204,7 @@ HRESULT RangeObject::AutoFit(MemberCall& call) {
          cell != sheet->data.cells.end() && cell->first.row == from.row && cell->first.column < area_.LastColumn();
          ++cell) {
       if (MergedAreaAt(layout, row, cell->first.column + 1)) continue;
-      std::u16string text = ShownText(cell->second);
+      std::u16string text = ShownText(sheet->data, cell->first, cell->second);
       if (text.empty()) continue;
       double& width = widest[cell->first.column];
       width = std::max(width, TextExtentAcross(text, sheet->data.formats.At(cell->first)));

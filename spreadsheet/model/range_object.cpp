@@ -58,6 +58,7 @@ constexpr Member<RangeObject> kTable[] = {
     {{"_Default", kDefaultMember, kPut, kDefaultParameters, VT_VARIANT}, &RangeObject::PutDefault},
     {{"_NewEnum", kNewEnum, kMethod, {}, VT_UNKNOWN}, &RangeObject::NewEnum},
     {{"Value2", dispid::kValue2, kGet, {}, VT_VARIANT}, &RangeObject::GetValue2},
+    {{"Text", dispid::kText, kGet, {}, VT_VARIANT}, &RangeObject::GetText},
     {{"Value2", dispid::kValue2, kPut, {}, VT_VARIANT}, &RangeObject::PutValue},
     {{"Count", dispid::kCount, kGet, {}, VT_I4}, &RangeObject::GetCount},
     {{"Row", dispid::kRow, kGet, {}, VT_I4}, &RangeObject::GetRow},

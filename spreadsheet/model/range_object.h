@@ -50,6 +50,8 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT GetResize(MemberCall& call);
   HRESULT GetRange(MemberCall& call);
   HRESULT GetAddress(MemberCall& call);
+  // The shown text (range_text.cpp).
+  HRESULT GetText(MemberCall& call);
   // The sheet's layout (range_layout.cpp).
   HRESULT GetColumnWidth(MemberCall& call);
   HRESULT PutColumnWidth(MemberCall& call);

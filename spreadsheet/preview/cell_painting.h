@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "celltext/shown_text.h"
 #include "xls/cell_format.h"
 
 namespace preview {
 
-// Room between a cell's edge and its text: 2 pixels at 96 dots per inch.
-inline constexpr double kCellPadding = 1.5;
+using celltext::kCellPadding;
 
 // A stretch of the page in points.
 struct CellBox {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "celltext/general_number_text.h"
+#include "celltext/shown_text.h"
 #include "page_metrics.h"
 #include "page_setup.h"
 #include "cell_painting.h"
@@ -16,27 +16,10 @@ namespace preview {
 namespace {
 
 constexpr double kGridlineWidth = 0.5;
-using celltext::GeneralNumberText;
-using celltext::kGeneralMaxCharacters;
 
 void ShowText(cairo_t* cr, const std::string& text, double x, double baseline) {
   cairo_move_to(cr, x, baseline);
   cairo_show_text(cr, text.c_str());
-}
-
-// The General format gives up digits until the number fits its cell; "#" fills a cell too
-// narrow for any form of it.
-std::string FittingNumberText(cairo_t* cr, double value, double room) {
-  std::string text = GeneralNumberText(value, kGeneralMaxCharacters);
-  for (int characters = kGeneralMaxCharacters - 1; characters >= 1 && TextWidth(cr, text) > room; --characters) {
-    std::string shorter = GeneralNumberText(value, characters);
-    if (shorter.empty()) break;
-    text = std::move(shorter);
-  }
-  if (TextWidth(cr, text) <= room) return text;
-  std::string hashes;
-  while (TextWidth(cr, hashes + "#") <= room) hashes += '#';
-  return hashes;
 }
 
 // Where the printed rows or columns of a page go: the titles first, unless the page starts
@@ -189,23 +172,27 @@ class PagePainter {
     }
   }
 
+  // The value as Range.Text gives it: under the cell's number format, in the colour of its
+  // section, within the cell's width.
   void DrawCell(std::size_t r, std::size_t c, xls::CellRef at, const xls::CellValue& value) {
     const std::optional<CellBox> found = BoxOf(r, c);
     if (!found) return;
     const CellBox box = *found;
     const xls::CellFormat& format = sheet_.formats.At(at);
-    SelectCellFont(cr_, format.font);
-    if (const auto* number = std::get_if<double>(&value)) {
-      PaintText(cr_, box, box, FittingNumberText(cr_, *number, box.width() - 2 * kCellPadding), ValueKind::kNumber,
-                format);
-    } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+    const celltext::FormattedText formatted = celltext::FormatValue(value, format.number_format);
+    xls::FontFormat font = format.font;
+    if (formatted.color) font.color = *formatted.color;
+    SelectCellFont(cr_, font);
+    const std::string text = xls::Utf8FromUtf16(
+        celltext::FittedText(formatted, celltext::MeasuredFont(format.font), celltext::TextRoom(box.width())));
+    if (std::holds_alternative<double>(value)) {
+      PaintText(cr_, box, box, text, ValueKind::kNumber, format);
+    } else if (std::holds_alternative<std::u16string>(value)) {
       CellBox clip = box;
       if (RunsOn(format) && box.right == ColumnRight(c)) clip.right = OverflowRight(r, c, box.right);
-      PaintText(cr_, box, clip, xls::Utf8FromUtf16(*text), ValueKind::kText, format);
-    } else if (const auto* truth = std::get_if<bool>(&value)) {
-      PaintText(cr_, box, box, *truth ? "TRUE" : "FALSE", ValueKind::kBoolean, format);
-    } else if (const auto* error = std::get_if<xls::CellError>(&value)) {
-      PaintText(cr_, box, box, std::string(xls::ErrorText(*error)), ValueKind::kBoolean, format);
+      PaintText(cr_, box, clip, text, ValueKind::kText, format);
+    } else if (!std::holds_alternative<std::monostate>(value)) {
+      PaintText(cr_, box, box, text, ValueKind::kBoolean, format);
     }
   }
 
