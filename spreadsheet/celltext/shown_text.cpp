@@ -21,7 +21,10 @@ std::u16string Hashes(const textwidth::Font& font, double room) {
 double TextRoom(double cellPoints) {
   constexpr double kMarginPixels = 5, kDigitPixels = 7, kPointsPerPixel = 0.75;
   const double characters = (cellPoints / kPointsPerPixel - kMarginPixels) / kDigitPixels;
-  return std::max(characters, 0.0) * textwidth::TextWidth(u"0");
+  // The font's digit is a little wider than the 7 pixels a column counts, so a wide column's
+  // characters would pass its edges: a pixel on each side stays free.
+  const double inside = cellPoints - 2 * kPointsPerPixel;
+  return std::max(std::min(characters * textwidth::TextWidth(u"0"), inside), 0.0);
 }
 
 textwidth::Font MeasuredFont(const xls::FontFormat& font) { return {font.height / 20.0, font.bold}; }

@@ -22,8 +22,9 @@ std::string Fitted(const xls::CellValue& value, std::u16string_view code, double
 }
 
 TEST(FittedText, TheRoomIsTheColumnsWidthInDigits) {
-  EXPECT_NEAR(kDefaultRoom, 8.43 * textwidth::TextWidth(u"0"), 0.01);
-  EXPECT_NEAR(TextRoom(xls::ColumnPoints(20)), 20 * textwidth::TextWidth(u"0"), 0.01);
+  EXPECT_NEAR(kDefaultRoom, 48 - 1.5, 0.01);  // 8.43 digits would pass the edges by a little
+  EXPECT_NEAR(TextRoom(xls::ColumnPoints(4)), 4 * textwidth::TextWidth(u"0"), 0.01);
+  EXPECT_NEAR(TextRoom(xls::ColumnPoints(20)), xls::ColumnPoints(20) - 1.5, 0.01);  // a pixel each side
   EXPECT_EQ(TextRoom(0), 0);
   EXPECT_EQ(Fitted(45000.0, u"d-mmm-yy"), "15-Mar-23");  // wider than 45 points, within 8.43 digits
 }

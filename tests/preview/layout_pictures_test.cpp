@@ -109,6 +109,46 @@ xls::SheetData FormattedSheet() {
   return sheet;
 }
 
+// Numbers under their formats, as Range.Text shows them: money with a red negative section,
+// percent, scientific, a fraction, dates and times, an accounting fill, a number too wide for
+// its column and a General one that gives up digits.
+xls::SheetData NumberFormatsSheet() {
+  xls::SheetData sheet{u"Numbers", {}};
+  sheet.layout.pageSetup.header = {};
+  sheet.layout.pageSetup.footer = {};
+  sheet.layout.columnWidths[0] = 24;
+  sheet.layout.columnWidths[1] = 14;
+  struct Row {
+    std::u16string_view label, code;
+    double value;
+  };
+  const Row rows[] = {
+      {u"Money", u"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)", 1234.5},
+      {u"Money, negative in red", u"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)", -1234.5},
+      {u"Percent", u"0.0%", 0.285},
+      {u"Scientific", u"0.00E+00", 12200000},
+      {u"Fraction", u"# ?/?", 1.5},
+      {u"Date", u"dddd, mmmm d", 45000},
+      {u"Time", u"h:mm AM/PM", 0.75},
+      {u"Accounting", u"_(\"$\"* #,##0_)", 1234},
+      {u"Too wide for its column", u"#,##0.00", 123456789},
+      {u"General in a narrow column", u"General", 123456789012},
+      {u"Blue by its section", u"[Blue]0.00", 3.14159},
+  };
+  for (std::uint16_t row = 0; row < std::size(rows); ++row) {
+    Put(sheet, row, 0, std::u16string(rows[row].label));
+    Put(sheet, row, 1, rows[row].value);
+    xls::CellFormat cell;
+    cell.number_format = rows[row].code;
+    sheet.formats.Assign({row, 1}, sheet.formats.Intern(cell).value());
+  }
+  sheet.layout.columnWidths[2] = 8.43;
+  Put(sheet, 8, 2, 123456789.0);  // the same number in a column of default width
+  sheet.formats.Assign({8, 2}, sheet.formats.IndexAt({8, 1}));
+  Put(sheet, 9, 2, 123456789012.0);
+  return sheet;
+}
+
 TEST(LayoutPictures, PagesLookAsApproved) {
   TemporaryFolder folder;
   PreviewResult report = PrintPreviewSheet(u"Book1", LaidOutReport(), folder.path());
@@ -117,8 +157,12 @@ TEST(LayoutPictures, PagesLookAsApproved) {
   const PreviewResult formats = PrintPreviewSheet(u"Book1", FormattedSheet(), folder.path());
   ASSERT_TRUE(formats.ok()) << formats.message;
   ASSERT_EQ(formats.pages.size(), 1u);
+  const PreviewResult numbers = PrintPreviewSheet(u"Book1", NumberFormatsSheet(), folder.path());
+  ASSERT_TRUE(numbers.ok()) << numbers.message;
+  ASSERT_EQ(numbers.pages.size(), 1u);
   std::vector<std::filesystem::path> pages = report.pages;
   pages.push_back(formats.pages[0]);
+  pages.push_back(numbers.pages[0]);
   // PREVIEW_APPROVE=folder writes the pages there to be looked at, in place of comparing.
   if (const char* approve = std::getenv("PREVIEW_APPROVE")) {
     for (const auto& page : pages) std::filesystem::copy_file(page, std::filesystem::path(approve) / page.filename());

@@ -16,7 +16,8 @@ inline constexpr double kCellPadding = 1.5;
 
 // The points a text may take in a cell `cellPoints` wide, as the application fits numbers: the
 // cell's width in characters of the default font's digit (5 pixels of margin and 7 a digit at
-// 96 dots per inch), each character as wide as the digit measures.
+// 96 dots per inch), each character as wide as the digit measures, and never closer than a
+// pixel to the cell's edges.
 double TextRoom(double cellPoints);
 
 // The widths a cell's font gives its text: AutoFit's, Range.Text's and the print preview's.
