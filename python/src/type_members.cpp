@@ -1,5 +1,6 @@
 #include "type_members.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -18,6 +19,7 @@ struct Member {
   std::u16string name;
   int kinds = 0;
   int required = -1;  // none known yet
+  int takes = 0;      // the most arguments a get or call of it takes
 };
 
 // Arguments a get or call cannot do without: those neither optional nor
@@ -56,6 +58,7 @@ py::dict Describe(ITypeInfo* info) {
       if (function->invkind & (INVOKE_FUNC | INVOKE_PROPERTYGET)) {
         int required = RequiredOf(*function);
         if (member.required < 0 || required < member.required) member.required = required;
+        member.takes = std::max<int>(member.takes, function->cParams);
       }
     }
     SysFreeString(name);
@@ -64,7 +67,8 @@ py::dict Describe(ITypeInfo* info) {
   }
   py::dict described;
   for (const auto& [key, member] : members)
-    described[py::cast(key)] = py::make_tuple(member.name, member.kinds, member.required < 0 ? 0 : member.required);
+    described[py::cast(key)] =
+        py::make_tuple(member.name, member.kinds, member.required < 0 ? 0 : member.required, member.takes);
   return described;
 }
 

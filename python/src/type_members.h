@@ -8,9 +8,9 @@
 
 namespace xlfill_python {
 
-// A dict from each member's name in lower case to (name, kinds, required):
-// the INVOKEKIND bits of its functions and the fewest arguments a get or a
-// call of it needs. None when the object has no type information. Kept per
+// A dict from each member's name in lower case to (name, kinds, required,
+// takes): the INVOKEKIND bits of its functions, the fewest arguments a get or
+// a call of it needs and the most it takes. None when the object has no type information. Kept per
 // type, so objects of one type share one dict.
 pybind11::object MembersOf(IDispatch* object);
 

@@ -35,6 +35,28 @@ class _Method:
         return "<method %s of %r>" % (self._name, self._owner)
 
 
+_CALLABLE_KINDS = {}
+
+
+def _callable_value(value, method):
+    """The value as an instance of a subclass of its type whose call is
+    ``method``'s; the value itself for a type that has no subclasses (bool,
+    None) or that cannot be made from an instance of it (dates, decimals)."""
+    base = type(value)
+    kind = _CALLABLE_KINDS.get(base)
+    if kind is None:
+        if base not in (str, int, float, tuple, CDispatch):
+            return value
+        kind = type(base.__name__, (base,), {"__call__": lambda self, *args, **kwargs: self._method_(*args, **kwargs)})
+        _CALLABLE_KINDS[base] = kind
+    if base is CDispatch:
+        made = kind(value._oleobj_)
+    else:
+        made = kind(value)
+    object.__setattr__(made, "_method_", method)
+    return made
+
+
 class CDispatch:
     """An automation object. ``obj.Name`` reads a property, ``obj.Name = v``
     sets it, ``obj.Name(args, Key=v)`` calls a member, ``obj(args)`` and
@@ -79,13 +101,16 @@ class CDispatch:
         default member of what the property gives, as the application does."""
         if name.lower() in self._methods_:
             return True
-        members = self._members()
-        member = members.get(name.lower()) if members is not None else None
+        member = self._member(name)
         if member is not None:
-            _, kinds, required = member
+            _, kinds, required, _ = member
             if kinds & _INVOKE_FUNC or (kinds & _INVOKE_PROPERTYGET and required > 0):
                 return True
         return called_at_once(sys._getframe(2))
+
+    def _member(self, name):
+        members = self._members()
+        return members.get(name.lower()) if members is not None else None
 
     def __getattr__(self, name):
         if name.startswith("__") and name.endswith("__"):
@@ -93,7 +118,15 @@ class CDispatch:
         if self._reads_as_call(name):
             self._ids_of(name)  # an unknown name fails here, as an attribute
             return _Method(self, name)
-        return self._invoke(name, _CALL, (), {})
+        value = self._invoke(name, _CALL, (), {})
+        member = self._member(name)
+        if member is not None and member[3] > 0:
+            # A property whose arguments may all be left out, read where the
+            # interpreter does not show that it is called at once (pytest's
+            # rewritten asserts, ``f = rng.Address; f(False)``): its value,
+            # which a call hands back to the property with the arguments.
+            return _callable_value(value, _Method(self, name))
+        return value
 
     def _members(self):
         """The members the type information lists (see _xlfill.Object.members)."""
@@ -104,7 +137,7 @@ class CDispatch:
     def __dir__(self):
         members = self._members()
         own = set(object.__dir__(self))
-        return sorted(own if members is None else own | {name for name, _, _ in members.values()})
+        return sorted(own if members is None else own | {member[0] for member in members.values()})
 
     def __setattr__(self, name, value):
         dispid = self._ids_of(name)[0]

@@ -56,7 +56,8 @@ def test_values_read_back_as_python_values(xl):
     for row, (sent, expected) in enumerate(cases, start=1):
         ws.Cells(row, 1).Value = sent
         got = ws.Cells(row, 1).Value
-        assert (got, type(got)) == (expected, type(expected)), sent
+        # Value takes an argument it may do without, so what it reads is of a kind that can be called too.
+        assert got == expected and isinstance(got, type(expected)), sent
 
 
 def test_default_member_by_call_and_by_index(xl):

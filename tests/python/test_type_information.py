@@ -44,3 +44,21 @@ def test_methods_are_callables_however_they_are_read(xl):
     assert len(workbooks) == 1
     close(SaveChanges=False)
     assert len(workbooks) == 0
+
+
+def test_properties_whose_arguments_may_be_left_out_take_them_however_they_are_read(xl):
+    ws = xl.Workbooks.Add().Worksheets(1)
+    rng = ws.Range("B3")
+    # pytest's rewritten asserts read the attribute first and call it afterwards.
+    assert rng.Address(False, False) == "B3"
+    assert rng.Offset(1, 1).Address(False, False) == "C4"
+    assert rng.Resize(2, 3).Count == 6
+    address = rng.Address
+    assert address == "$B$3" and isinstance(address, str)
+    assert address(RowAbsolute=False) == "$B3"
+    offset = rng.Offset  # without arguments: the range itself
+    assert isinstance(offset, xlfill.CDispatch) and offset.Address == "$B$3"
+    assert offset(2, 0).Address == "$B$5"
+    ws.Range("A1").Value = 2.5
+    value = ws.Range("A1").Value
+    assert value == 2.5 and value + 1 == 3.5
