@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,11 +115,45 @@ struct WindowSettings {
   friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
 
+// One condition of an AutoFilter column: a cell is shown when its value compares with the
+// condition's as `comparison` says; a text may hold the wildcards * and ?, ~ before one of
+// them standing for the character itself. Blanks and non-blanks compare with nothing.
+enum class FilterComparison : std::uint8_t {
+  kLess = 1, kEqual = 2, kLessOrEqual = 3, kGreater = 4, kNotEqual = 5, kGreaterOrEqual = 6
+};
+struct FilterCondition {
+  enum class Kind : std::uint8_t { kNumber, kText, kBoolean, kBlanks, kNonBlanks };
+  Kind kind = Kind::kBlanks;
+  FilterComparison comparison = FilterComparison::kEqual;
+  double number = 0;
+  std::u16string text;
+  bool boolean = false;
+  friend bool operator==(const FilterCondition&, const FilterCondition&) = default;
+};
+// The criteria of one column of the AutoFilter, `field` counted from the filter's first column
+// (0): its conditions joined by AND, or by OR with `matchAny` (a list of values is one equality
+// for each). A top or bottom filter keeps the `top` (or bottom) `count` items or percent.
+struct FilterColumn {
+  std::uint8_t field = 0;
+  std::vector<FilterCondition> conditions;
+  bool matchAny = false;
+  struct Extremes {
+    bool top = true;
+    bool percent = false;
+    int count = 10;
+    friend bool operator==(const Extremes&, const Extremes&) = default;
+  };
+  std::optional<Extremes> extremes;
+  friend bool operator==(const FilterColumn&, const FilterColumn&) = default;
+};
+
 struct SheetLayout {
   std::map<std::uint8_t, double> columnWidths;  // columns not listed have kStandardColumnWidth
   std::map<std::uint16_t, RowHeight> rowHeights;  // rows not listed have kStandardRowHeight
   std::vector<CellBlock> merged;                  // never overlapping, each of two cells or more
   std::optional<CellBlock> autoFilter;            // the header row and the data under its arrows
+  std::vector<FilterColumn> filterColumns;        // by field; only with `autoFilter`
+  std::set<std::uint16_t> filteredRows;           // rows of the filter's data its criteria hide
   PageSetup pageSetup;
   WindowSettings window;
 
@@ -126,7 +161,9 @@ struct SheetLayout {
     auto found = columnWidths.find(column);
     return found == columnWidths.end() ? kStandardColumnWidth : found->second;
   }
+  // A row the filter hides takes nothing; it keeps its height for when it shows again.
   double RowPoints(std::uint16_t row) const {
+    if (filteredRows.contains(row)) return 0;
     auto found = rowHeights.find(row);
     return found == rowHeights.end() ? kStandardRowHeight : found->second.points;
   }
