@@ -28,6 +28,11 @@ constexpr Parameter kRunParameters[] = {
     Optional("Arg24"),  Optional("Arg25"), Optional("Arg26"), Optional("Arg27"), Optional("Arg28"), Optional("Arg29"),
     Optional("Arg30")};
 
+constexpr Parameter kGetOpenFilenameParameters[] = {Optional("FileFilter"), Optional("FilterIndex"), Optional("Title"),
+                                                    Optional("ButtonText"), Optional("MultiSelect")};
+constexpr Parameter kGetSaveAsFilenameParameters[] = {Optional("InitialFilename"), Optional("FileFilter"),
+                                                      Optional("FilterIndex"), Optional("Title"), Optional("ButtonText")};
+
 constexpr Member<Object> kTable[] = {
     {{"Visible", dispid::kVisible, kGet, {}, VT_BOOL}, &Object::GetFlag<&ApplicationState::visible>},
     {{"Visible", dispid::kVisible, kPut, {}, VT_BOOL}, &Object::PutFlag<&ApplicationState::visible>},
@@ -70,6 +75,10 @@ constexpr Member<Object> kTable[] = {
     {{"DefaultFilePath", dispid::kDefaultFilePath, kPut, {}, VT_BSTR}, &Object::PutDefaultFilePath},
     {{"Path", dispid::kPath, kGet, {}, VT_BSTR}, &Object::GetPath},
     {{"Run", dispid::kRun, kMethod, kRunParameters, VT_VARIANT}, &Object::Run},
+    {{"GetOpenFilename", dispid::kGetOpenFilename, kMethod, kGetOpenFilenameParameters, VT_VARIANT},
+     &Object::GetOpenFilename},
+    {{"GetSaveAsFilename", dispid::kGetSaveAsFilename, kMethod, kGetSaveAsFilenameParameters, VT_VARIANT},
+     &Object::GetSaveAsFilename},
     {{"Quit", dispid::kQuit, kMethod, {}, VT_EMPTY}, &Object::Quit},
     {{"InchesToPoints", dispid::kInchesToPoints, kMethod, kInchesParameters, VT_R8}, &Object::InchesToPoints},
     {{"CentimetersToPoints", dispid::kCentimetersToPoints, kMethod, kCentimetersParameters, VT_R8},
@@ -191,7 +200,7 @@ HRESULT ApplicationObject::GetRange(MemberCall& call) {
   auto sheet = ActiveSheetFor(call, u"Range");
   if (!sheet) return DISP_E_EXCEPTION;
   CellArea area;
-  if (HRESULT hr = ReadRangeArguments(call, area); FAILED(hr)) return hr;
+  if (HRESULT hr = ReadRangeArguments(call, sheet, area, true); FAILED(hr)) return hr;
   return call.ReturnObject(MakeObject<RangeObject>(SharedApplication(), sheet, area));
 }
 

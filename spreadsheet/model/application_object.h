@@ -50,6 +50,10 @@ class ApplicationObject final : public DispatchObject<ApplicationObject> {
   HRESULT PutDefaultFilePath(MemberCall& call);
   HRESULT GetPath(MemberCall& call);
   HRESULT Run(MemberCall& call);
+  // No dialog can be answered on this server: both give False, as a cancelled dialog does
+  // (file_dialogs.cpp).
+  HRESULT GetOpenFilename(MemberCall& call);
+  HRESULT GetSaveAsFilename(MemberCall& call);
   HRESULT Quit(MemberCall& call);
   HRESULT InchesToPoints(MemberCall& call);
   HRESULT CentimetersToPoints(MemberCall& call);

@@ -210,7 +210,9 @@ HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, for
     for (LONG r = 0; r < rows; ++r) {
       for (LONG c = 0; c < columns; ++c) {
         std::size_t k = static_cast<std::size_t>(r) * columns + c;
-        if (HRESULT hr = ContentOf(values[k], style, area.firstRow - 1 + r, area.firstColumn - 1 + c, contents[k], problem);
+        xls::CellRef cell = RefOf(area.firstRow + r, area.firstColumn + c);
+        if (HRESULT hr = ContentOf(values[k], sheet.data.formats.At(cell).number_format, style, cell.row, cell.column,
+                                   contents[k], problem);
             FAILED(hr))
           return hr;
       }
@@ -234,7 +236,10 @@ HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, for
   xls::CellValue given;
   if (HRESULT hr = CellValueOf(value, given, problem); FAILED(hr)) return hr;
   CellContent single;
-  if (HRESULT hr = ContentOf(given, style, area.firstRow - 1, area.firstColumn - 1, single, problem); FAILED(hr))
+  xls::CellRef first = RefOf(area.firstRow, area.firstColumn);
+  if (HRESULT hr = ContentOf(given, sheet.data.formats.At(first).number_format, style, first.row, first.column, single,
+                             problem);
+      FAILED(hr))
     return hr;
   EraseArea(sheet, area);
   if (!single.formula && std::holds_alternative<std::monostate>(single.value)) return S_OK;

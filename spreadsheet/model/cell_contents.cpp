@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "formula/print_formula.h"
+#include "formula/typed_input.h"
 #include "formula/value.h"
 #include "member_call.h"
 #include "server_context.h"
@@ -24,14 +25,33 @@ xls::CellValue CopiedSafely(const xls::CellValue& value) {
                     value);
 }
 
+constexpr std::u16string_view kTextFormat = u"@";
+
+// Typed input's format goes only to a cell nobody gave a number format; a sheet whose table of
+// formats is full keeps the cell's.
+void GiveNumberFormat(Sheet& sheet, xls::CellRef cell, const std::u16string& numberFormat) {
+  const xls::CellFormat& current = sheet.data.formats.At(cell);
+  if (current.number_format != u"General") return;
+  xls::CellFormat format = current;
+  format.number_format = numberFormat;
+  if (auto index = sheet.data.formats.Intern(format)) sheet.data.formats.Assign(cell, *index);
+}
+
 }  // namespace
 
-HRESULT ContentOf(const xls::CellValue& value, formula::ReferenceStyle style, int row, int column,
-                  CellContent& content, std::u16string& problem) {
+HRESULT ContentOf(const xls::CellValue& value, std::u16string_view cellFormat, formula::ReferenceStyle style, int row,
+                  int column, CellContent& content, std::u16string& problem) {
   content.formula.reset();
+  content.numberFormat.clear();
   content.value = value;
   const auto* text = std::get_if<std::u16string>(&value);
-  if (text == nullptr || !formula::IsFormulaText(*text)) return S_OK;
+  if (text == nullptr || cellFormat == kTextFormat) return S_OK;
+  if (!formula::IsFormulaText(*text)) {
+    formula::TypedInput typed = formula::ReadTypedInput(*text);
+    content.value = std::move(typed.value);
+    content.numberFormat = std::move(typed.numberFormat);
+    return S_OK;
+  }
   formula::ParseResult parsed = formula::ParseFormula(*text, style, row, column);
   if (!parsed.formula) {
     problem = parsed.problem;
@@ -51,6 +71,7 @@ void StoreContent(Sheet& sheet, xls::CellRef cell, const CellContent& content) {
     return;
   }
   sheet.data.formulas.erase(cell);
+  if (!content.numberFormat.empty()) GiveNumberFormat(sheet, cell, content.numberFormat);
   if (std::holds_alternative<std::monostate>(content.value)) sheet.data.cells.erase(cell);
   // Blocks are stored in the map's order, mostly past its last cell: the hint makes that cheap.
   else sheet.data.cells.insert_or_assign(sheet.data.cells.end(), cell, CopiedSafely(content.value));

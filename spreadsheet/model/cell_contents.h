@@ -1,7 +1,9 @@
-// What a put gives a cell: a value, or a formula when the value is a text
-// beginning with "=". Formulas are read before any cell changes, so a
-// malformed one refuses the whole put; stored, they go into the workbook's
-// calculation and their text beside the cell, whose value is their result.
+// What a put gives a cell: a value, a text read as typed input ("3" a number,
+// "50%" a number with a percent format), or a formula when the text begins
+// with "=". Formulas are read before any cell changes, so a malformed one
+// refuses the whole put; stored, they go into the workbook's calculation and
+// their text beside the cell, whose value is their result. A cell formatted
+// as text ("@") keeps a text as it is.
 #pragma once
 
 #include <optional>
@@ -19,13 +21,14 @@ struct ApplicationContext;
 struct CellContent {
   xls::CellValue value;  // for a formula: the value the cell keeps until it is calculated
   std::optional<formula::Formula> formula;
+  std::u16string numberFormat = {};  // the format typed input implies, given to a cell whose format is General
 };
 
-// The content `value` gives the cell at (row, column), zero-based; a formula is read in
-// `style` from that cell. A malformed formula gives the application's error with `problem`
-// saying why.
-HRESULT ContentOf(const xls::CellValue& value, formula::ReferenceStyle style, int row, int column,
-                  CellContent& content, std::u16string& problem);
+// The content `value` gives the cell at (row, column), zero-based, whose number format is
+// `cellFormat`; a formula is read in `style` from that cell. A malformed formula gives the
+// application's error with `problem` saying why.
+HRESULT ContentOf(const xls::CellValue& value, std::u16string_view cellFormat, formula::ReferenceStyle style, int row,
+                  int column, CellContent& content, std::u16string& problem);
 
 // Puts the content into the cell, replacing its value and any formula; an empty value
 // clears the cell.

@@ -172,11 +172,13 @@ HRESULT RangeObject::StoreValue(MemberCall& call, xls::CellRef cell, formula::Re
   const auto* text = std::get_if<std::u16string>(&value);
   if (text != nullptr && text->size() > xls::kMaxTextUnits)
     return call.Raise(u"A cell holds at most 32,767 characters of text.");
+  auto sheet = sheet_.Lock();
   CellContent content;
   std::u16string problem;
-  if (HRESULT hr = ContentOf(value, style, cell.row, cell.column, content, problem); FAILED(hr))
+  if (HRESULT hr = ContentOf(value, sheet->data.formats.At(cell).number_format, style, cell.row, cell.column, content,
+                             problem);
+      FAILED(hr))
     return call.Raise(problem, hr);
-  auto sheet = sheet_.Lock();
   StoreContent(*sheet, cell, content);
   CalculateAfterChange(Application(), *sheet);
   return S_OK;
@@ -408,9 +410,10 @@ HRESULT RangeObject::GetResize(MemberCall& call) {
 
 // Addresses count from the range's first cell: Range("B2:C3").Range("A1") is B2.
 HRESULT RangeObject::GetRange(MemberCall& call) {
-  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
   CellArea area;
-  if (HRESULT hr = ReadRangeArguments(call, area); FAILED(hr)) return hr;
+  if (HRESULT hr = ReadRangeArguments(call, sheet, area); FAILED(hr)) return hr;
   area.firstRow += area_.firstRow - 1;
   area.firstColumn += area_.firstColumn - 1;
   return ReturnRange(call, area);
@@ -500,13 +503,19 @@ HRESULT RangeObject::GetCurrentRegion(MemberCall& call) {
   return ReturnRange(call, CurrentRegionOf(sheet->data, area_));
 }
 
-HRESULT ReadRangeArguments(MemberCall& call, CellArea& area) {
+HRESULT ReadRangeArguments(MemberCall& call, std::shared_ptr<Sheet>& sheet, CellArea& area, bool followRanges) {
+  std::shared_ptr<Sheet> rangesSheet;
+  bool anyAddress = false;
   auto corner = [&](unsigned k, CellArea& part) -> HRESULT {
     const VARIANT& given = call.Argument(k);
     const VARIANT& plain = given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal != nullptr ? *given.pvarVal : given;
     if (plain.vt == VT_DISPATCH && plain.pdispVal != nullptr) {
       ComPtr<RangeObject> range = ObjectArgument<RangeObject>(plain);
       if (!range) return call.Raise(u"Range takes cells of this application.", kApplicationError);
+      std::shared_ptr<Sheet> onSheet = range->LockedSheet();
+      if (!onSheet) return call.Raise(kGoneSheet);
+      if (rangesSheet && onSheet != rangesSheet) return call.Raise(kBadRange);
+      rangesSheet = onSheet;
       part = range->Area();
       return S_OK;
     }
@@ -515,13 +524,19 @@ HRESULT ReadRangeArguments(MemberCall& call, CellArea& area) {
     auto parsed = ParseAddress(address);
     if (!parsed) return call.Raise(kBadRange);
     part = *parsed;
+    anyAddress = true;
     return S_OK;
   };
   if (HRESULT hr = corner(0, area); FAILED(hr)) return hr;
-  if (!call.Given(1)) return S_OK;
-  CellArea other;
-  if (HRESULT hr = corner(1, other); FAILED(hr)) return hr;
-  area = CellArea::Spanning(area, other);
+  if (call.Given(1)) {
+    CellArea other;
+    if (HRESULT hr = corner(1, other); FAILED(hr)) return hr;
+    area = CellArea::Spanning(area, other);
+  }
+  if (!rangesSheet || rangesSheet == sheet) return S_OK;
+  // An address beside a Range of another sheet names cells of neither.
+  if (!followRanges || anyAddress) return call.Raise(kBadRange);
+  sheet = rangesSheet;
   return S_OK;
 }
 

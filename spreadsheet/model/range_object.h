@@ -102,6 +102,8 @@ class RangeObject final : public DispatchObject<RangeObject> {
   HRESULT ClearFormats(MemberCall& call);
 
   const CellArea& Area() const { return area_; }
+  // Null once the sheet is deleted or its workbook closed.
+  std::shared_ptr<Sheet> LockedSheet() const { return sheet_.Lock(); }
   std::shared_ptr<Workbook> OwningWorkbook() const { return WorkbookOf(sheet_); }
 
  private:
@@ -129,9 +131,11 @@ class RangeObject final : public DispatchObject<RangeObject> {
 };
 
 // Range's Cell1 and Cell2: each an address ("A1", "A1:C3", "A:A", "1:1")
-// or a Range; with both, the area spanning the two.
+// or a Range; with both, the area spanning the two. Addresses name cells of
+// `sheet`; Ranges must be on it, or, with `followRanges` (the Application's
+// Range), on one sheet, which `sheet` becomes; else the application's error.
 inline constexpr Parameter kRangeParameters[] = {Required("Cell1"), Optional("Cell2")};
-HRESULT ReadRangeArguments(MemberCall& call, CellArea& area);
+HRESULT ReadRangeArguments(MemberCall& call, std::shared_ptr<Sheet>& sheet, CellArea& area, bool followRanges = false);
 
 // What a member raises for an area that leaves the sheet or an address that names none.
 inline constexpr std::u16string_view kOutsideTheSheet = u"Application-defined or object-defined error";

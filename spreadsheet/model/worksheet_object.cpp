@@ -102,9 +102,10 @@ HRESULT WorksheetObject::ReturnArea(MemberCall& call, const CellArea& area, Alon
 }
 
 HRESULT WorksheetObject::GetRange(MemberCall& call) {
-  if (!sheet_.Lock()) return call.Raise(kClosedDocument);
+  auto sheet = sheet_.Lock();
+  if (!sheet) return call.Raise(kClosedDocument);
   CellArea area;
-  if (HRESULT hr = ReadRangeArguments(call, area); FAILED(hr)) return hr;
+  if (HRESULT hr = ReadRangeArguments(call, sheet, area); FAILED(hr)) return hr;
   return ReturnArea(call, area, Along::kCells);
 }
 

@@ -396,5 +396,56 @@ TEST_F(ApplicationMembersTest, AddressTakesEveryOptionalArgument) {
   ExpectApplicationError(Get(RangeOf(sheet.Get(), u"B2").Get(), kAddress, {missing, missing, Value::Integer(2)}));
 }
 
+// Range(Cell1, Cell2) spans Ranges of one sheet: the Application's follows them to their
+// sheet; two sheets, or a sheet's Range over another's cells, give the application's error.
+TEST_F(ApplicationMembersTest, RangeOfRangesStaysOnOneSheet) {
+  ComPtr<IDispatch> workbook = AddWorkbook();
+  ComPtr<IDispatch> sheets = MemberObject(workbook.Get(), kWorksheets);
+  ComPtr<IDispatch> first = MemberObject(sheets.Get(), kItem, {Value::Integer(1)});
+  ComPtr<IDispatch> second = MemberObject(sheets.Get(), kItem, {Value::Integer(2)});
+  Value a1 = Value::Object(RangeOf(first.Get(), u"A1")), b2 = Value::Object(RangeOf(first.Get(), u"B2"));
+  Value c3 = Value::Object(RangeOf(second.Get(), u"C3")), d4 = Value::Object(RangeOf(second.Get(), u"D4"));
+
+  ExpectApplicationError(Get(first.Get(), kRange, {Value(a1), Value(c3)}));
+  ExpectApplicationError(Get(application.Get(), kRange, {Value(a1), Value(c3)}));
+  ExpectApplicationError(Get(first.Get(), kRange, {Value(c3), Value(d4)}));
+  ExpectApplicationError(Get(application.Get(), kRange, {Value::Text(u"A1"), Value(d4)}));  // the active sheet is the first
+
+  Outcome onSecond = Get(application.Get(), kRange, {Value(c3), Value(d4)});
+  ASSERT_EQ(onSecond.hr, S_OK);
+  EXPECT_EQ(Text(onSecond.result.Raw().pdispVal, kAddress, {Value::Boolean(false), Value::Boolean(false),
+                                                               Value::Integer(1), Value::Boolean(true)}),
+            u"[Book1]Sheet2!C3:D4");
+  Outcome onFirst = Get(first.Get(), kRange, {Value(a1), Value(b2)});
+  ASSERT_EQ(onFirst.hr, S_OK);
+  EXPECT_EQ(Text(onFirst.result.Raw().pdispVal, kAddress), u"$A$1:$B$2");
+}
+
+// No dialog can be answered on a server nobody looks at: both give False, as a cancelled one
+// does, whatever documented arguments they get; arguments of the wrong kind are refused.
+TEST_F(ApplicationMembersTest, FileDialogsAnswerAsCancelled) {
+  constexpr DISPID kGetOpenFilename = 0x433, kGetSaveAsFilename = 0x434;
+  std::vector<Value> open = {Value::Text(u"Workbooks (*.xls), *.xls"), Value::Integer(1), Value::Text(u"Open"),
+                             Value::Text(u"Go"), Value::Boolean(true)};
+  std::vector<Value> save = {Value::Text(u"Report.xls"), Value::Text(u"Workbooks (*.xls), *.xls"),
+                             Value::Integer(2), Value::Text(u"Save"), Value::Text(u"Go")};
+  for (DISPID member : {kGetOpenFilename, kGetSaveAsFilename}) {
+    for (const auto& arguments : {std::vector<Value>{}, member == kGetOpenFilename ? open : save}) {
+      Outcome answered = Method(application.Get(), member, arguments);
+      ASSERT_EQ(answered.hr, S_OK);
+      EXPECT_EQ(answered.result.Raw().vt, VT_BOOL);
+      EXPECT_EQ(answered.result.Raw().boolVal, VARIANT_FALSE);
+    }
+  }
+  // A FileFilter over 255 characters gives the error value 2015.
+  Outcome longFilter = Method(application.Get(), kGetOpenFilename, {Value::Text(std::u16string(256, u'x'))});
+  ASSERT_EQ(longFilter.hr, S_OK);
+  EXPECT_EQ(longFilter.result.Raw().vt, VT_ERROR);
+  EXPECT_EQ(longFilter.result.Raw().scode, static_cast<SCODE>(0x800A07DF));
+  Outcome badIndex = Method(application.Get(), kGetSaveAsFilename, {Value::Missing(), Value::Missing(), Value::Text(u"x")});
+  EXPECT_EQ(badIndex.hr, DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(badIndex.argumentError, 0u);  // rgvarg counts from the last argument
+}
+
 }  // namespace
 }  // namespace spreadsheet_test

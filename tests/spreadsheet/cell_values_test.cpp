@@ -92,9 +92,9 @@ TEST_F(CellValuesTest, CellsKeepWhatTheyWereGiven) {
   EXPECT_EQ(boolean.Raw().vt, VT_BOOL);
   EXPECT_EQ(boolean.Raw().boolVal, VARIANT_TRUE);
 
-  // Texts keep their exact units: none at all, an embedded zero, units beyond
-  // Latin-1 and a lone surrogate; a text that reads as a number stays text.
-  const std::u16string texts[] = {u"", std::u16string(u"a\0b", 3), u"\u20AC \u4E2D \U0001F600", u"\xD800", u"42"};
+  // Texts keep their exact units: an embedded zero, units beyond Latin-1 and a lone
+  // surrogate (texts that read as numbers become them: typed_values_test.cpp).
+  const std::u16string texts[] = {std::u16string(u"a\0b", 3), u"\u20AC \u4E2D \U0001F600", u"\xD800"};
   for (int row = 1; const std::u16string& text : texts) {
     ASSERT_EQ(Put(row, 3, Value::Text(text)), S_OK);
     Value kept = CellValue(sheet.Get(), row, 3);

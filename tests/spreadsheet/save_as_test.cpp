@@ -57,7 +57,7 @@ TEST_F(SaveAsTest, ARelativeNameIsSavedInTheWorkingFolderWithEverySheet) {
   Put(sheet.Get(), 1, 1, Value::Text(u"Caf\u00E9 \u4E2D\U0001F600"));
   Put(sheet.Get(), 1, 2, Value::Number(0.1));
   Put(sheet.Get(), 2, 1, Value::Boolean(true));
-  Put(sheet.Get(), 65536, 256, Value::Text(u""));
+  Put(sheet.Get(), 65536, 256, Value::Text(u"'"));  // an apostrophe alone: an empty text
   ComPtr<IDispatch> sheets = MemberObject(workbook.Get(), kWorksheets);
   Outcome added = Call(sheets.Get(), kAdd, DISPATCH_METHOD);
   Put(added.result.Raw().pdispVal, 3, 3, Value::Number(-2.5e-300));
