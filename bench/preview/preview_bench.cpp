@@ -132,8 +132,11 @@ BENCHMARK(BM_LibreOfficePdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunInterleaved(argc, argv, 5,
-                               {{"BM_CairoPng", "BM_EncodePng/threads:1", "at least 4"},
-                                {"BM_CairoPng", "BM_EncodePng/threads:" + std::to_string(preview::PreviewThreads()), "at least 4"},
-                                {"BM_PrintPreview/pages:" + std::to_string(kTablePages), "BM_LibreOfficePdf", "at most 2"}});
+  std::vector<bench::Ratio> ratios = {
+      {"BM_CairoPng", "BM_EncodePng/threads:1", "at least 4"},
+      {"BM_CairoPng", "BM_EncodePng/threads:" + std::to_string(preview::PreviewThreads()), "at least 4"},
+      {"BM_PrintPreview/pages:" + std::to_string(kTablePages), "BM_LibreOfficePdf", "at most 2"}};
+  for (const bench::Ratio& step : bench::ScalingRatios("BM_PrintPreview", "pages", {1, 10, 100, kTablePages}))
+    ratios.push_back(step);
+  return bench::RunInterleaved(argc, argv, 5, ratios);
 }

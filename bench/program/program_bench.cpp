@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "echo_process.h"
 #include "interleaved_ratios.h"
 #include "scratch_folder.h"
 #include "xls/atomic_file.h"
@@ -33,8 +33,6 @@ extern char** environ;
 
 namespace {
 
-// About the size of an Invoke of a cell put on the wire.
-constexpr std::size_t kMessageBytes = 160;
 const std::string kRunningEntry = "xlfill-rot/{00024500-0000-0000-C000-000000000046}.running";
 
 pid_t Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
@@ -114,55 +112,9 @@ const std::filesystem::path& RunFolder() {
   return folder.path();
 }
 
-// An echo of requests over a socket pair, in a process of its own.
-class EchoProcess {
- public:
-  EchoProcess() {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(pair[0]);
-      char buffer[kMessageBytes];
-      for (;;) {
-        if (!Exchange(pair[1], buffer, false)) _exit(0);
-      }
-    }
-    close(pair[1]);
-    socket_ = pair[0];
-  }
-  ~EchoProcess() {
-    if (socket_ >= 0) close(socket_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  EchoProcess(const EchoProcess&) = delete;
-  EchoProcess& operator=(const EchoProcess&) = delete;
-
-  bool RoundTrip() {
-    char message[kMessageBytes] = {};
-    return socket_ >= 0 && Exchange(socket_, message, true);
-  }
-
- private:
-  // A whole message written then read back, or read then written back.
-  static bool Exchange(int socket, char* message, bool writeFirst) {
-    auto writeAll = [&] { return write(socket, message, kMessageBytes) == static_cast<ssize_t>(kMessageBytes); };
-    if (writeFirst && !writeAll()) return false;
-    for (std::size_t got = 0; got < kMessageBytes;) {
-      const ssize_t n = read(socket, message + got, kMessageBytes - got);
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    return writeFirst || writeAll();
-  }
-
-  pid_t pid_ = -1;
-  int socket_ = -1;
-};
-
 bool SpawnTwo() { return RunsToSuccess({XLFILL_SPAWN_FLOOR, "1"}, RunFolder()); }
 
-bool RoundTrips(EchoProcess& echo) {
+bool RoundTrips(bench::EchoProcess& echo) {
   for (int i = 0; i < Parts().calls; ++i) {
     if (!echo.RoundTrip()) return false;
   }
@@ -196,7 +148,7 @@ BENCHMARK(BM_WholeProgramRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Floor(benchmark::State& state) {
   if (!Prepared(state)) return;
-  EchoProcess echo;
+  bench::EchoProcess echo;
   for (auto _ : state) {
     if (!SpawnTwo() || !RoundTrips(echo) || !WriteFiles()) state.SkipWithError("a part of the floor failed");
   }
@@ -213,7 +165,7 @@ BENCHMARK(BM_FloorSpawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloorRoundTrips(benchmark::State& state) {
   if (!Prepared(state)) return;
-  EchoProcess echo;
+  bench::EchoProcess echo;
   for (auto _ : state) {
     if (!RoundTrips(echo)) state.SkipWithError("the echo failed");
   }

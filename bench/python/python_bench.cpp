@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr CLSID kApplicationClassId = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr DISPID kWorkbooks = 0x23C;
-constexpr DISPID kAdd = 0xB5;
-constexpr DISPID kWorksheets = 0x1EE;
-constexpr DISPID kCells = 0xEE;
 constexpr DISPID kValue = 0x6;
 constexpr DISPID kRange = 0xC5;
 constexpr int kPuts = 10'000;
@@ -49,6 +44,7 @@ void Prepare() {
 }
 
 using bench::Call;
+using bench::kCells;
 using bench::Integer;
 using bench::Number;
 using bench::Put;
@@ -57,16 +53,7 @@ using bench::Put;
 IDispatch* Sheet() {
   static IDispatch* sheet = [] {
     Prepare();
-    CoInitialize(nullptr);
-    IDispatch* application = nullptr;
-    if (FAILED(CoCreateInstance(kApplicationClassId, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                reinterpret_cast<void**>(&application))))
-      std::abort();
-    IDispatch* workbooks = Call(application, kWorkbooks);
-    IDispatch* workbook = Call(workbooks, kAdd);
-    IDispatch* worksheets = Call(workbook, kWorksheets);
-    VARIANT one = Integer(1);
-    return Call(worksheets, DISPID_VALUE, &one, 1);
+    return bench::SheetOfNewServer();
   }();
   return sheet;
 }

@@ -62,6 +62,22 @@ void PrintSummaries(const std::map<std::string, Summary>& summaries, const std::
 
 }  // namespace
 
+std::vector<Ratio> ScalingRatios(const std::string& subject, const std::string& arg_name,
+                                 const std::vector<int>& values, const std::string& floor,
+                                 const std::string& floor_goal) {
+  std::vector<Ratio> ratios;
+  auto at = [&](std::size_t i) { return "/" + arg_name + ":" + std::to_string(values[i]); };
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!floor.empty()) ratios.push_back({subject + at(i), floor + at(i), floor_goal});
+    if (i == 0) continue;
+    char linear[64];
+    std::snprintf(linear, sizeof linear, "%.2f or less, linear in the %s",
+                  static_cast<double>(values[i]) / values[i - 1], arg_name.c_str());
+    ratios.push_back({subject + at(i), subject + at(i - 1), linear});
+  }
+  return ratios;
+}
+
 int RunInterleaved(int argc, char** argv, int repetitions, const std::vector<Ratio>& ratios) {
   // The defaults come first, so that the command line overrides them.
   std::string repeat = "--benchmark_repetitions=" + std::to_string(repetitions);

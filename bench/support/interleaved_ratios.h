@@ -18,6 +18,13 @@ struct Ratio {
   std::string goal;
 };
 
+// For `subject` run at growing values of its argument `arg_name` (and `floor`, unless empty, at
+// the same values): each value against the floor at the same value, with `floor_goal`, and
+// against the value before, which is the values' ratio when the time grows linearly.
+std::vector<Ratio> ScalingRatios(const std::string& subject, const std::string& arg_name,
+                                 const std::vector<int>& values, const std::string& floor = "",
+                                 const std::string& floor_goal = "");
+
 // Runs the registered benchmarks as the command line says, by default
 // `repetitions` times each, interleaved; then prints the ratios.
 int RunInterleaved(int argc, char** argv, int repetitions, const std::vector<Ratio>& ratios);

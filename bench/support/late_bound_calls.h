@@ -48,4 +48,26 @@ inline VARIANT Integer(LONG value) {
   return v;
 }
 
+// Excel.Application and the members that lead from it to a sheet's cells.
+inline constexpr CLSID kApplicationClassId = {0x00024500, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr DISPID kWorkbooks = 0x23C;
+inline constexpr DISPID kAdd = 0xB5;
+inline constexpr DISPID kWorksheets = 0x1EE;
+inline constexpr DISPID kCells = 0xEE;
+
+// The first sheet of a new workbook in a server process started for the
+// caller (CoInitialize called here).
+inline IDispatch* SheetOfNewServer() {
+  CoInitialize(nullptr);
+  IDispatch* application = nullptr;
+  if (FAILED(CoCreateInstance(kApplicationClassId, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&application))))
+    std::abort();
+  IDispatch* workbooks = Call(application, kWorkbooks);
+  IDispatch* workbook = Call(workbooks, kAdd);
+  IDispatch* worksheets = Call(workbook, kWorksheets);
+  VARIANT one = Integer(1);
+  return Call(worksheets, DISPID_VALUE, &one, 1);
+}
+
 }  // namespace bench

@@ -12,8 +12,9 @@ namespace bench {
 inline constexpr int kRows = 65536;
 inline const char* const kCategories[] = {"Fasteners", "Tools", "Paint", "Garden", "Electrical", "Plumbing", "Lumber"};
 
-// Cells go in row by row, each after the last, as a program filling a sheet puts them.
-inline xls::WorkbookData TableWorkbook() {
+// Cells go in row by row, each after the last, as a program filling a sheet puts them; `rows`
+// cuts the table short, for the benchmarks that scale it.
+inline xls::WorkbookData TableWorkbook(int rows = kRows) {
   xls::WorkbookData workbook;
   xls::SheetData& sheet = workbook.sheets.emplace_back(xls::SheetData{u"Table", {}});
   auto put = [&](int row, int column, xls::CellValue value) {
@@ -21,7 +22,7 @@ inline xls::WorkbookData TableWorkbook() {
                              xls::CellRef{static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)},
                              std::move(value));
   };
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     double price = (row % 997) * 0.25 + 1;
     double quantity = row % 50 + 1;
     put(row, 0, static_cast<double>(row + 1));
