@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <span>
 #include <string>
@@ -136,9 +135,11 @@ xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std:
     }
     if (lxw_error error = book.Close(); error != LXW_NO_ERROR)
       return failure(xls::SaveError::kIoError, std::string("cannot write the temporary file: ") + lxw_strerror(error));
+    // Read back in one read, not a byte at a time.
+    std::vector<std::uint8_t> bytes(std::filesystem::file_size(scratch.path()));
     std::ifstream in(scratch.path(), std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) return failure(xls::SaveError::kIoError, "cannot read the temporary file back");
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+      return failure(xls::SaveError::kIoError, "cannot read the temporary file back");
     return xls::ReplaceFileAtomically(path, bytes);
   } catch (const std::bad_alloc&) {
     return failure(xls::SaveError::kOutOfMemory, "out of memory");
