@@ -42,7 +42,7 @@ enum Ptg : std::uint8_t {
   kAdd = 0x03, kSub = 0x04, kMul = 0x05, kDiv = 0x06, kPower = 0x07, kConcat = 0x08, kLt = 0x09, kLe = 0x0A,
   kEq = 0x0B, kGe = 0x0C, kGt = 0x0D, kNe = 0x0E, kIsect = 0x0F, kUnion = 0x10, kUplus = 0x12, kUminus = 0x13,
   kPercent = 0x14, kParen = 0x15, kMissArg = 0x16, kStr = 0x17, kErr = 0x1C, kBool = 0x1D, kInt = 0x1E, kNum = 0x1F,
-  kFunc = 0x21, kFuncVar = 0x22, kRef = 0x24, kArea = 0x25, kRefErr = 0x2A, kRef3d = 0x3A, kArea3d = 0x3B,
+  kFunc = 0x21, kFuncVar = 0x22, kRef = 0x24, kArea = 0x25, kRefErr = 0x2A, kAreaErr = 0x2B, kRef3d = 0x3A, kArea3d = 0x3B,
 };
 constexpr std::uint8_t kValueClass = 0x20;  // added to a reference-class token
 
@@ -103,10 +103,13 @@ class Encoder {
 
   void Reference(const AreaReference& r, bool asReference) {
     std::optional<int> sheet;
-    if (r.sheetDeleted) return Error(xls::CellError::kRef);
-    if (r.sheet) {
-      sheet = sheetIndex_(*r.sheet);
-      if (!sheet) return Error(xls::CellError::kRef);
+    bool area = r.shape != AreaReference::Shape::kCell;
+    if (r.sheet && !r.sheetDeleted) sheet = sheetIndex_(*r.sheet);
+    if (r.sheetDeleted || (r.sheet && !sheet)) {
+      // A reference to no sheet: an invalid reference, its cells unused, which gives #REF!.
+      U8(static_cast<std::uint8_t>((area ? kAreaErr : kRefErr) + (asReference ? 0 : kValueClass)));
+      for (int unused = area ? 4 : 2; unused > 0; --unused) U16(0);
+      return;
     }
     Coordinate firstRow = r.firstRow, lastRow = r.lastRow, firstColumn = r.firstColumn, lastColumn = r.lastColumn;
     if (r.shape == AreaReference::Shape::kColumns) firstRow = {0, true}, lastRow = {kSheetRows - 1, true};
@@ -114,7 +117,6 @@ class Encoder {
     bool outside = false;
     rows_.clear(), columns_.clear();
     Corner(firstRow, firstColumn, outside);
-    bool area = r.shape != AreaReference::Shape::kCell;
     if (area) Corner(lastRow, lastColumn, outside);
     if (outside) return Error(xls::CellError::kRef);
     std::uint8_t type = area ? (sheet ? kArea3d : kArea) : (sheet ? kRef3d : kRef);

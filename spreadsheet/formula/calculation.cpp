@@ -29,6 +29,12 @@ void ForEachReference(Expression& e, Visit& visit) {
 void Calculation::SetFormula(xls::SheetData& sheet, xls::CellRef cell, Formula formula) {
   Key key = KeyOf(sheet, cell);
   Unlink(key);
+  // A sheet is named as it is spelt, whatever case the formula typed it in.
+  auto spell = [&](AreaReference& reference) {
+    if (!reference.sheet) return;
+    if (const xls::SheetData* named = sheets_.FindSheet(*reference.sheet)) reference.sheet = named->name;
+  };
+  ForEachReference(formula.body, spell);
   formulas_[key] = Node{std::move(formula), {}};
   Relink(key);
   marked_.insert(key);

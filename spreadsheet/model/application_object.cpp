@@ -8,6 +8,7 @@
 #include "window_object.h"
 #include "workbook_object.h"
 #include "workbooks_object.h"
+#include "worksheet_function_object.h"
 #include "worksheet_object.h"
 #include "worksheets_object.h"
 
@@ -86,6 +87,7 @@ constexpr Member<Object> kTable[] = {
     {{"Calculation", dispid::kCalculation, kGet, {}, VT_I4}, &Object::GetCalculation},
     {{"Calculation", dispid::kCalculation, kPut, {}, VT_I4}, &Object::PutCalculation},
     {{"Calculate", dispid::kCalculate, kMethod, {}, VT_EMPTY}, &Object::Calculate},
+    {{"WorksheetFunction", dispid::kWorksheetFunction, kGet, {}, VT_DISPATCH}, &Object::GetWorksheetFunction},
 };
 
 // XlCalculation
@@ -147,6 +149,10 @@ HRESULT ApplicationObject::GetVersion(MemberCall& call) { return call.ReturnText
 HRESULT ApplicationObject::GetName(MemberCall& call) { return call.ReturnText(kApplicationName); }
 
 HRESULT ApplicationObject::GetApplication(MemberCall& call) { return call.ReturnObject(ApplicationOf(SharedApplication())); }
+
+HRESULT ApplicationObject::GetWorksheetFunction(MemberCall& call) {
+  return call.ReturnObject(MakeObject<WorksheetFunctionObject>(SharedApplication()));
+}
 
 HRESULT ApplicationObject::GetWorkbooks(MemberCall& call) {
   return call.ReturnObject(MakeObject<WorkbooksObject>(SharedApplication()));

@@ -1,7 +1,7 @@
 // Application: the object a client creates; its workbooks, the active
 // workbook, sheet, window, cell and selection and the cells of the active
 // sheet, the switches a script sets (DisplayAlerts, ScreenUpdating, ...),
-// the status bar and caption, Run and Quit.
+// the status bar and caption, Run and Quit, calculation and WorksheetFunction.
 #pragma once
 
 #include "dispatch_object.h"
@@ -61,6 +61,7 @@ class ApplicationObject final : public DispatchObject<ApplicationObject> {
   HRESULT GetCalculation(MemberCall& call);
   HRESULT PutCalculation(MemberCall& call);
   HRESULT Calculate(MemberCall& call);
+  HRESULT GetWorksheetFunction(MemberCall& call);
 
  private:
   // The active sheet; null, and the call answered with the application's

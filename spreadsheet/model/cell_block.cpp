@@ -170,6 +170,29 @@ HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed,
   });
 }
 
+HRESULT MakeValueBlock(int32_t rows, int32_t columns, const std::vector<xls::CellValue>& values, VARIANT& result) {
+  return MakeBlock(CellArea{1, 1, rows, columns}, result, [&](auto element) {
+    for (int32_t row = 1; row <= rows; ++row)
+      for (int32_t column = 1; column <= columns; ++column) {
+        const xls::CellValue& value = values[static_cast<std::size_t>(row - 1) * columns + (column - 1)];
+        if (HRESULT hr = SetElement(element(row, column), value, celltext::NumberKind::kPlain); FAILED(hr)) return hr;
+      }
+    return S_OK;
+  });
+}
+
+bool HoldsArray(const VARIANT& value) { return ArrayOf(value) != nullptr; }
+
+HRESULT ReadArrayValues(const VARIANT& value, int32_t& rows, int32_t& columns, std::vector<xls::CellValue>& values,
+                        std::u16string& problem) {
+  SAFEARRAY* array = ArrayOf(value);
+  Extent extent;
+  if (HRESULT hr = ExtentOf(array, extent, problem); FAILED(hr)) return hr;
+  rows = extent.rows;
+  columns = extent.columns;
+  return ReadArray(array, CellArea{1, 1, rows, columns}, extent, values, problem);
+}
+
 HRESULT ReadFormulaBlock(const Sheet& sheet, const CellArea& area, formula::ReferenceStyle style, VARIANT& result) {
   return MakeBlock(area, result, [&](auto element) {
     for (int32_t column = area.firstColumn; column <= area.LastColumn(); ++column) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cell_area.h"
 #include "documents.h"
@@ -19,6 +20,16 @@ HRESULT SetCellVariant(VARIANT& element, const xls::CellValue& value, const xls:
 // The block's values; VT_EMPTY for an empty cell. E_OUTOFMEMORY when the
 // array cannot be made.
 HRESULT ReadBlock(const xls::SheetData& sheet, const CellArea& area, bool typed, VARIANT& result);
+
+// A block of `rows` × `columns` values given rows first, as ReadBlock gives cells' values.
+HRESULT MakeValueBlock(int32_t rows, int32_t columns, const std::vector<xls::CellValue>& values, VARIANT& result);
+
+// Whether the value holds an array, by value or through a reference.
+bool HoldsArray(const VARIANT& value);
+// The elements of an array of one or two dimensions, rows first, checked as a cell's values
+// are; a 1-D array is one row.
+HRESULT ReadArrayValues(const VARIANT& value, int32_t& rows, int32_t& columns, std::vector<xls::CellValue>& values,
+                        std::u16string& problem);
 
 // Every cell's formula in `style` as Range.Formula gives it. E_OUTOFMEMORY
 // when the array cannot be made.

@@ -65,9 +65,10 @@ HRESULT ContentOf(const xls::CellValue& value, std::u16string_view cellFormat, f
 void StoreContent(Sheet& sheet, xls::CellRef cell, const CellContent& content) {
   formula::Calculation* calculation = CalculationOf(sheet);
   if (content.formula) {
-    sheet.data.formulas[cell] = {formula::PrintFormula(*content.formula, formula::ReferenceStyle::kA1, cell.row, cell.column),
-                                 {}, content.formula->volatileFunctions};
     if (calculation) calculation->SetFormula(sheet.data, cell, *content.formula);
+    const formula::Formula* held = calculation ? calculation->FormulaAt(sheet.data, cell) : &*content.formula;
+    sheet.data.formulas[cell] = {formula::PrintFormula(*held, formula::ReferenceStyle::kA1, cell.row, cell.column), {},
+                                 held->volatileFunctions};
     return;
   }
   sheet.data.formulas.erase(cell);

@@ -186,8 +186,8 @@ std::string Printed(TestWorkbook& book, std::string_view address, xls::SheetData
   return std::string(text.begin(), text.end());
 }
 
-// A renamed sheet is named by its new name in every formula that named it, whatever case the
-// formula spelt it in, quoted where the new name needs it; what the formulas read stays.
+// A formula names a sheet as the sheet spells its name; a renamed sheet is named by its new
+// name in every formula that named it, quoted where the new name needs it; what the formulas read stays.
 TEST(SheetChanges, RenamingASheetRenamesItInFormulas) {
   TestWorkbook book;
   xls::SheetData& data = book.AddSheet(u"Data");
@@ -198,6 +198,8 @@ TEST(SheetChanges, RenamingASheetRenamesItInFormulas) {
   book.Formula("A1", u"=A1", &other);  // circular, but on another sheet: unaffected by the rename
   book.calculation.Recalculate();
   EXPECT_EQ(Shown(book.Get("B1")), "16");
+  // As the sheet spells its name, whatever case was typed.
+  EXPECT_EQ(Printed(book, "B1"), "=Data!A1*2+SUM(Data!A1:A2)+Other!A1");
   struct Case {
     const char16_t* name;
     const char* printed;

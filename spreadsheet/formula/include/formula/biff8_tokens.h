@@ -20,7 +20,8 @@ using SheetIndexOf = std::function<std::optional<int>(std::u16string_view name)>
 
 // The tokens of the formula in the cell at (hostRow, hostColumn). IFERROR(a, b), which Excel
 // 97 lacks, is written as IF(ISERROR(a), b, a); a name or function the workbook does not
-// know, and a sheet it lacks, as the error they give.
+// know as the error it gives, and a reference to a sheet it lacks or a deleted one as an invalid
+// reference (#REF!).
 std::vector<std::uint8_t> Biff8Tokens(const Formula& formula, int hostRow, int hostColumn, const SheetIndexOf& sheetIndex);
 
 // Gives each formula of the sheets (`formulas` of each) its tokens, naming the sheet `lookup`

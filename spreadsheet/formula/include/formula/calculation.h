@@ -26,7 +26,8 @@ class Calculation {
  public:
   explicit Calculation(const SheetLookup& sheets) : sheets_(sheets) {}
 
-  // The cell's formula from now on; the cell is marked.
+  // The cell's formula from now on, naming each sheet of the workbook as the sheet spells its
+  // name; the cell is marked.
   void SetFormula(xls::SheetData& sheet, xls::CellRef cell, Formula formula);
   // The cell holds a value now, or nothing: any formula it had is gone, and the cell is marked.
   void SetValue(xls::SheetData& sheet, xls::CellRef cell);
