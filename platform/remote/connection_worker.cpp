@@ -11,6 +11,19 @@
 
 namespace remote {
 
+namespace {
+
+// A delivery fails only with its connection, which the worker sees ending.
+// kj's handler has no virtual destructor; the task set only refers to it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+struct ForgetFailures final : kj::TaskSet::ErrorHandler {
+#pragma GCC diagnostic pop
+  void taskFailed(kj::Exception&&) override {}
+};
+
+}  // namespace
+
 ConnectionWorker::ConnectionWorker(int fd, Bootstrap bootstrap) : bootstrap_(std::move(bootstrap)), fd_(fd) {
   thread_ = std::thread([this] { Serve(); });
 }
@@ -53,6 +66,20 @@ void ConnectionWorker::Run() {
   link->gate = &gate;
   auto rpc = kj::heap(capnp::makeRpcServer(network, bootstrap_(*link)));
   rpc->setFlowLimit(kMaxCallWordsInFlight);
+  capnp::MallocMessageBuilder clientVat;
+  clientVat.initRoot<capnp::rpc::twoparty::VatId>().setSide(capnp::rpc::twoparty::Side::CLIENT);
+  link->caller = rpc->bootstrap(clientVat.getRoot<capnp::rpc::twoparty::VatId>()).castAs<wire::Caller>();
+  ForgetFailures forgetFailures;
+  kj::TaskSet deliveries(forgetFailures);
+  link->deliveries = &deliveries;
+  KJ_DEFER({
+    link->deliveries = nullptr;
+    link->caller = nullptr;
+  });
+  link->targets.Enable();
+  Link& served = *link;
+  channel.TakeDirectCalls(
+      [&served](std::uint64_t target, capnp::MessageReader& call) { ServeDirectCall(served, target, call); });
   // Ends when the client closes or the connection breaks (the wait throws).
   network.onDisconnect().wait(io.waitScope);
   link->broken = true;

@@ -112,6 +112,34 @@ struct TypeDescription {
   }
 }
 
+struct InvokeCall {
+  # IDispatch::Invoke's arguments. `args` are in DISPPARAMS order (last
+  # argument first).
+  dispid @0 :Int32;
+  lcid @1 :UInt32;
+  kind @2 :UInt16;
+  args @3 :List(Variant);
+  namedDispids @4 :List(Int32);
+  wantResult @5 :Bool;
+  refArgs @6 :List(RefArg);
+}
+
+struct InvokeAnswer {
+  # What IDispatch::Invoke gave: `result` is present only when `wantResult`;
+  # `excepInfo` only for DISP_E_EXCEPTION; `argErr` only for
+  # DISP_E_TYPEMISMATCH and DISP_E_PARAMNOTFOUND. `refValues` are what the
+  # arguments of `refArgs` point at after the call, in the same order, for
+  # the caller to take over.
+  hresult @0 :Int32;
+  result @1 :Variant;
+  excepInfo @2 :ExcepInfo;
+  argErr @3 :UInt32;
+  refValues @4 :List(Variant);
+  directTarget @5 :UInt64;
+  # The number by which the object takes direct calls on this connection
+  # (see `Caller`); 0 where it takes none.
+}
+
 interface Object {
   # One object of another process. Dropping the capability releases the one
   # reference its process holds for this side.
@@ -120,15 +148,8 @@ interface Object {
   # Whether the object gives the interface; the reference QueryInterface
   # handed out is released at once on the object's side.
 
-  invoke @1 (dispid :Int32, lcid :UInt32, kind :UInt16, args :List(Variant),
-             namedDispids :List(Int32), wantResult :Bool, refArgs :List(RefArg))
-         -> (hresult :Int32, result :Variant, excepInfo :ExcepInfo, argErr :UInt32,
-             refValues :List(Variant));
-  # IDispatch::Invoke. `args` are in DISPPARAMS order (last argument first);
-  # `result` is present only when `wantResult`; `excepInfo` only for
-  # DISP_E_EXCEPTION; `argErr` only for DISP_E_TYPEMISMATCH and
-  # DISP_E_PARAMNOTFOUND. `refValues` are what the arguments of `refArgs`
-  # point at after the call, in the same order, for the caller to take over.
+  invoke @1 InvokeCall -> InvokeAnswer;
+  # IDispatch::Invoke.
 
   getIdsOfNames @2 (names :List(Bstr), lcid :UInt32)
                 -> (hresult :Int32, dispids :List(Int32), type :UInt64);
@@ -163,4 +184,14 @@ interface ObjectServer {
 
   getActiveObject @2 (clsid :Guid) -> (hresult :Int32, object :Object);
   # The object registered as the running instance of the class.
+}
+
+interface Caller {
+  # What a client offers its server on a connection. A call that the client
+  # sends direct (an `InvokeCall` outside the RPC protocol, to an object's
+  # `directTarget`, in the stream between two messages) is answered direct
+  # too, with an `InvokeAnswer`; an answer that holds objects needs the
+  # protocol's capabilities and comes as this call instead.
+
+  answer @0 (answer :InvokeAnswer) -> ();
 }

@@ -19,7 +19,9 @@ DispatchProxy::DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bo
 }
 
 DispatchProxy::~DispatchProxy() {
-  if (apartment_ != nullptr) apartment_->Forget(this);
+  if (apartment_ == nullptr) return;
+  apartment_->Forget(this);
+  apartment_->PutOff();
 }
 
 kj::Maybe<wire::Object::Client> DispatchProxy::Capability() {
@@ -189,16 +191,49 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
   HRESULT unreachable = S_OK;
   wire::Object::Client* object = Reachable(unreachable);
   if (object == nullptr) return unreachable;
-  auto request = object->invokeRequest();
   UINT failedArgument = 0;
-  if (HRESULT hr = CallToWire(member, lcid, flags, *params, result != nullptr, request, *link_, failedArgument);
-      FAILED(hr)) {
+  auto failedWith = [&](HRESULT hr) {
     if (argumentError != nullptr) *argumentError = failedArgument;
     return hr;
+  };
+  if (directTarget_ != 0 && link_->channel != nullptr) {
+    capnp::MallocMessageBuilder message;
+    capnp::BuilderCapabilityTable objects;
+    auto call = objects.imbue(message.initRoot<wire::InvokeCall>());
+    if (HRESULT hr = CallToWire(member, lcid, flags, *params, result != nullptr, call, *link_, failedArgument);
+        FAILED(hr))
+      return failedWith(hr);
+    // Objects among the arguments need the protocol's capabilities.
+    if (objects.getTable().size() == 0) return InvokeDirect(message, *params, result, exception, argumentError);
   }
+  auto request = object->invokeRequest();
+  if (HRESULT hr = CallToWire(member, lcid, flags, *params, result != nullptr, request, *link_, failedArgument);
+      FAILED(hr))
+    return failedWith(hr);
   return apartment_->Await(*link_, request.send(), [&](auto& answer) {
+    if (directTarget_ == 0) directTarget_ = answer.getDirectTarget();
     return AnswerFromWire(answer, *params, result, exception, argumentError, *link_);
   });
+}
+
+HRESULT DispatchProxy::InvokeDirect(capnp::MessageBuilder& call, const DISPPARAMS& params, VARIANT* result,
+                                    EXCEPINFO* exception, UINT* argumentError) {
+  if (HRESULT refused = apartment_->Unwaitable(*link_); FAILED(refused)) return refused;
+  Link& link = *link_;
+  auto answered = link.awaited.Expect([&](wire::InvokeAnswer::Reader answer) {
+    return AnswerFromWire(answer, params, result, exception, argumentError, link);
+  });
+  KJ_DEFER(link.awaited.Abandon());
+  // After the releases made before it, which capnp sends turns later.
+  apartment_->SendPutOff();
+  if (link.channel == nullptr) return RPC_E_DISCONNECTED;
+  link.channel->SendDirectCall(directTarget_, call);
+  HRESULT hr = apartment_->Await(link, kj::mv(answered), [](HRESULT answer) { return answer; });
+  // The return of a call that brought objects leaves before anything this
+  // thread does next, so that the server lets go of them first, as the
+  // order of COM's releases demands.
+  if (link.awaited.CameByCall()) apartment_->PutOff();
+  return hr;
 }
 
 // Next asks across in batches the object side bounds, until it has what was

@@ -62,6 +62,9 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
   // The capability, when this thread may call through it; else null and
   // why not: disconnected, or called from a thread not of its apartment.
   wire::Object::Client* Reachable(HRESULT& why);
+  // Invoke sent direct, as `call`, which carries no object.
+  HRESULT InvokeDirect(capnp::MessageBuilder& call, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception,
+                       UINT* argumentError);
   // The object's type information, asked across once a type (once an
   // object for objects of no known type); null when it has none.
   HRESULT TypeInformation(platform::ComPtr<ITypeInfo>& info);
@@ -73,6 +76,8 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
   Known dispatch_;
   Known enumerates_ = Known::unknown;
   std::uint64_t type_ = 0;
+  // The object's number for direct calls, once its side told it; 0 before.
+  std::uint64_t directTarget_ = 0;
   // The type information of an object of no known type, once asked.
   Known described_ = Known::unknown;
   platform::ComPtr<ITypeInfo> ownTypeInfo_;

@@ -41,7 +41,7 @@ bool IsReference(const VARIANT& arg) { return (arg.vt & VT_BYREF) != 0; }
 }  // namespace
 
 HRESULT CallToWire(DISPID member, LCID lcid, WORD flags, const DISPPARAMS& params, bool wantResult,
-                   wire::Object::InvokeParams::Builder request, Link& link, UINT& failedArgument) {
+                   wire::InvokeCall::Builder request, Link& link, UINT& failedArgument) {
   request.setDispid(member);
   request.setLcid(lcid);
   request.setKind(flags);
@@ -72,7 +72,7 @@ HRESULT CallToWire(DISPID member, LCID lcid, WORD flags, const DISPPARAMS& param
   return S_OK;
 }
 
-HRESULT AnswerFromWire(wire::Object::InvokeResults::Reader answer, const DISPPARAMS& params, VARIANT* result,
+HRESULT AnswerFromWire(wire::InvokeAnswer::Reader answer, const DISPPARAMS& params, VARIANT* result,
                        EXCEPINFO* exception, UINT* argumentError, Link& link) {
   HRESULT hr = answer.getHresult();
   // The values come back in the order of the arguments passed by reference.
@@ -95,7 +95,7 @@ ReceivedCall::~ReceivedCall() {
   SysFreeString(exception_.bstrHelpFile);
 }
 
-HRESULT ReceivedCall::FromWire(wire::Object::InvokeParams::Reader request, Link& link) {
+HRESULT ReceivedCall::FromWire(wire::InvokeCall::Reader request, Link& link) {
   wantResult_ = request.getWantResult();
   auto wireArgs = request.getArgs();
   auto wireNamed = request.getNamedDispids();
@@ -125,7 +125,7 @@ HRESULT ReceivedCall::FromWire(wire::Object::InvokeParams::Reader request, Link&
   return S_OK;
 }
 
-void ReceivedCall::ToWire(HRESULT hr, wire::Object::InvokeResults::Builder answer, Link& link) {
+void ReceivedCall::ToWire(HRESULT hr, wire::InvokeAnswer::Builder answer, Link& link) {
   if (arrived_) {
     auto values = answer.initRefValues(static_cast<UINT>(referenced_.size()));
     for (UINT k = 0; k < referenced_.size(); ++k) KeepFirstFailure(hr, VariantToWire(referenced_[k], values[k], link));

@@ -14,13 +14,13 @@ namespace remote {
 // cross gives its error before anything is sent, with `failedArgument`
 // naming it.
 HRESULT CallToWire(DISPID member, LCID lcid, WORD flags, const DISPPARAMS& params, bool wantResult,
-                   wire::Object::InvokeParams::Builder request, Link& link, UINT& failedArgument);
+                   wire::InvokeCall::Builder request, Link& link, UINT& failedArgument);
 
 // The caller's side: the answer to a call made with `params`. Puts back what
 // the arguments passed by reference point at, fills `result` when asked for,
 // `exception` for DISP_E_EXCEPTION and `argumentError` for the failures that
 // name an argument.
-HRESULT AnswerFromWire(wire::Object::InvokeResults::Reader answer, const DISPPARAMS& params, VARIANT* result,
+HRESULT AnswerFromWire(wire::InvokeAnswer::Reader answer, const DISPPARAMS& params, VARIANT* result,
                        EXCEPINFO* exception, UINT* argumentError, Link& link);
 
 // The callee's side: one call received, in values this side owns and clears
@@ -35,7 +35,7 @@ class ReceivedCall {
   // The arguments of `request`; a request past what any member takes is
   // refused before anything is made of it. Only after success may the
   // object be called.
-  HRESULT FromWire(wire::Object::InvokeParams::Reader request, Link& link);
+  HRESULT FromWire(wire::InvokeCall::Reader request, Link& link);
 
   // What to hand the object's Invoke.
   DISPPARAMS* Params() { return &params_; }
@@ -46,7 +46,7 @@ class ReceivedCall {
   // The answer to the call, which ended with `hr` (the failure of FromWire
   // when it never reached the object). Its HRESULT is `hr`, or the failure
   // to send what came back where `hr` was a success.
-  void ToWire(HRESULT hr, wire::Object::InvokeResults::Builder answer, Link& link);
+  void ToWire(HRESULT hr, wire::InvokeAnswer::Builder answer, Link& link);
 
  private:
   std::vector<VARIANT> args_;

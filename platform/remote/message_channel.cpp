@@ -20,6 +20,12 @@ constexpr size_t kHeldBytes = 64 << 10;
 // A note stands where a message's segment count would; no message has 2^32
 // segments. Four bytes leave whole or not at all.
 constexpr uint32_t kProgressNote = 0xFFFFFFFFu;
+// So do direct calls and answers, each before its message: a call's four
+// bytes, four of padding and the target's number; an answer's four and four.
+constexpr uint32_t kDirectCall = 0xFFFFFFFEu;
+constexpr uint32_t kDirectAnswer = 0xFFFFFFFDu;
+constexpr size_t kDirectCallHeader = 16;
+constexpr size_t kDirectAnswerHeader = 8;
 // As many as Cap'n Proto's own reader takes.
 constexpr uint32_t kMaxSegments = 512;
 
@@ -67,6 +73,7 @@ MessageChannel::MessageChannel(kj::UnixEventPort& events, int fd)
       written_(kj::Promise<void>(kj::READY_NOW).fork()) {}
 
 MessageChannel::~MessageChannel() {
+  Ended();
   room_ = nullptr;
   if (roomFd_ >= 0) close(roomFd_);
 }
@@ -75,28 +82,31 @@ kj::TimePoint MessageChannel::LastHeard() const {
   return kj::origin<kj::TimePoint>() + lastHeard_.load(std::memory_order_relaxed) * kj::NANOSECONDS;
 }
 
-kj::Maybe<kj::Own<capnp::MessageReader>> MessageChannel::TakeMessage(const capnp::ReaderOptions& options) {
+kj::Maybe<kj::Own<capnp::MessageReader>> MessageChannel::TakeMessage(const capnp::ReaderOptions& options,
+                                                                      bool& mustWrite) {
   for (;;) {
     size_t available = filled_ - taken_;
     const kj::byte* at = buffer_.begin() + taken_;
     if (available < 4) return nullptr;
-    uint32_t first = WordAt(at);
-    if (first == kProgressNote) {
+    uint32_t kind = WordAt(at);
+    if (kind == kProgressNote) {
       taken_ += 4;
       continue;
     }
-    uint32_t segments = first + 1;
+    size_t header = kind == kDirectCall ? kDirectCallHeader : kind == kDirectAnswer ? kDirectAnswerHeader : 0;
+    if (available < header + 4) return nullptr;
+    uint64_t segments = uint64_t{WordAt(at + header)} + 1;
     KJ_REQUIRE(segments <= kMaxSegments, "message has too many segments");
     size_t tableBytes = (4 + 4 * static_cast<size_t>(segments) + 7) & ~size_t{7};
     // The buffer holds any table whole.
-    if (available < tableBytes) return nullptr;
+    if (available < header + tableBytes) return nullptr;
     uint64_t words = 0;
-    for (uint32_t i = 0; i < segments; ++i) words += WordAt(at + 4 + 4 * i);
+    for (uint64_t i = 0; i < segments; ++i) words += WordAt(at + header + 4 + 4 * i);
     KJ_REQUIRE(words <= options.traversalLimitInWords, "message is larger than the peer may send");
     size_t bytes = tableBytes + words * sizeof(capnp::word);
-    if (available < bytes) {
-      if (buffer_.size() < bytes) {
-        auto larger = kj::heapArray<kj::byte>(bytes);
+    if (available < header + bytes) {
+      if (buffer_.size() < header + bytes) {
+        auto larger = kj::heapArray<kj::byte>(header + bytes);
         std::memcpy(larger.begin(), at, available);
         buffer_ = kj::mv(larger);
         taken_ = 0;
@@ -105,22 +115,51 @@ kj::Maybe<kj::Own<capnp::MessageReader>> MessageChannel::TakeMessage(const capnp
       return nullptr;
     }
     auto copy = kj::heapArray<capnp::word>(bytes / sizeof(capnp::word));
-    std::memcpy(copy.begin(), at, bytes);
-    taken_ += bytes;
-    return kj::Own<capnp::MessageReader>(kj::heap<OwnedMessage>(kj::mv(copy), options));
+    std::memcpy(copy.begin(), at + header, bytes);
+    uint64_t target = 0;
+    if (kind == kDirectCall) std::memcpy(&target, at + 8, sizeof target);
+    taken_ += header + bytes;
+    auto message = kj::Own<capnp::MessageReader>(kj::heap<OwnedMessage>(kj::mv(copy), options));
+    if (header == 0) return kj::mv(message);
+    TakeDirect(kind, target, kj::mv(message));
+    // A peer that sends calls without reading their answers is read no
+    // further until they have left.
+    if (outgoing_.size() > kHeldBytes) {
+      mustWrite = true;
+      return nullptr;
+    }
   }
+}
+
+void MessageChannel::TakeDirect(uint32_t kind, std::uint64_t target, kj::Own<capnp::MessageReader> message) {
+  if (kind == kDirectCall && takeCall_) return takeCall_(target, *message);
+  if (kind == kDirectAnswer && takeAnswer_) return takeAnswer_(*message);
+  kj::throwFatalException(KJ_EXCEPTION(DISCONNECTED, "the peer sent what this side takes no direct"));
+}
+
+void MessageChannel::Ended() {
+  if (!ended_) return;
+  auto ended = std::move(ended_);
+  ended_ = nullptr;
+  ended();
 }
 
 kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> MessageChannel::tryReadMessage(
     kj::ArrayPtr<kj::AutoCloseFd>, capnp::ReaderOptions options, kj::ArrayPtr<capnp::word>) {
   // A malformed message fails the promise, as Cap'n Proto's own reader does.
-  return kj::evalNow([this, options] { return ReadOn(options); });
+  return kj::evalNow([this, options] { return ReadOn(options); })
+      .catch_([this](kj::Exception&& failure) -> kj::Maybe<capnp::MessageReaderAndFds> {
+        Ended();
+        kj::throwFatalException(kj::mv(failure));
+      });
 }
 
 kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> MessageChannel::ReadOn(capnp::ReaderOptions options) {
-  KJ_IF_MAYBE (message, TakeMessage(options)) {
+  bool mustWrite = false;
+  KJ_IF_MAYBE (message, TakeMessage(options, mustWrite)) {
     return kj::Maybe<capnp::MessageReaderAndFds>(capnp::MessageReaderAndFds{kj::mv(*message), nullptr});
   }
+  if (mustWrite) return written_.addBranch().then([this, options] { return ReadOn(options); });
   if (taken_ == filled_) {
     taken_ = filled_ = 0;
     // What a large message needed goes back once it was taken.
@@ -134,6 +173,7 @@ kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> MessageChannel::ReadOn(capnp:
     if (more) return ReadOn(options);
     if (filled_ != taken_)
       kj::throwFatalException(KJ_EXCEPTION(DISCONNECTED, "the peer closed the connection within a message"));
+    Ended();
     return kj::Maybe<capnp::MessageReaderAndFds>(nullptr);
   });
 }
@@ -164,7 +204,9 @@ kj::Promise<bool> MessageChannel::ReadSome() {
   }
 }
 
-void MessageChannel::Queue(kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments) {
+void MessageChannel::Queue(kj::ArrayPtr<const kj::byte> header,
+                           kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments) {
+  Append(outgoing_, header.begin(), header.size());
   uint32_t table[1 + kMaxSegments + 1] = {};
   KJ_REQUIRE(segments.size() >= 1 && segments.size() <= kMaxSegments, "a message of that many segments");
   table[0] = static_cast<uint32_t>(segments.size() - 1);
@@ -185,14 +227,27 @@ kj::Promise<void> MessageChannel::Queued() {
 
 kj::Promise<void> MessageChannel::writeMessage(kj::ArrayPtr<const int>,
                                                kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments) {
-  Queue(segments);
+  Queue(nullptr, segments);
   return Queued();
 }
 
 kj::Promise<void> MessageChannel::writeMessages(
     kj::ArrayPtr<kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>>> messages) {
-  for (auto message : messages) Queue(message);
+  for (auto message : messages) Queue(nullptr, message);
   return Queued();
+}
+
+void MessageChannel::SendDirectCall(std::uint64_t target, capnp::MessageBuilder& call) {
+  kj::byte header[kDirectCallHeader] = {};
+  std::memcpy(header, &kDirectCall, sizeof kDirectCall);
+  std::memcpy(header + 8, &target, sizeof target);
+  Queue(header, call.getSegmentsForOutput());
+}
+
+void MessageChannel::SendDirectAnswer(capnp::MessageBuilder& answer) {
+  kj::byte header[kDirectAnswerHeader] = {};
+  std::memcpy(header, &kDirectAnswer, sizeof kDirectAnswer);
+  Queue(header, answer.getSegmentsForOutput());
 }
 
 kj::Promise<void> MessageChannel::Flush() {

@@ -4,7 +4,9 @@
 // of the event loop leave together in one write (a call with the releases
 // and finishes before it). Between two messages a server at work on a long
 // call may put a progress note, which says that it is not hung although its
-// answer is still to come.
+// answer is still to come, and calls may travel direct (outside the RPC
+// protocol, to an object's number) with their answers, in their order among
+// the messages.
 #pragma once
 
 #include <capnp/serialize-async.h>
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -48,15 +51,34 @@ class MessageChannel final : public capnp::MessageStream {
   // When anything, a message or a note, last arrived from the peer.
   kj::TimePoint LastHeard() const;
 
+  // A call to the object the peer numbered `target`, and the answer to the
+  // one the peer sent; they leave with the messages of the turn, in order.
+  void SendDirectCall(std::uint64_t target, capnp::MessageBuilder& call);
+  void SendDirectAnswer(capnp::MessageBuilder& answer);
+
+  // What is done with direct calls and answers as they arrive, before the
+  // message after them is read; one that nobody takes breaks the
+  // connection. `ended` runs once when nothing more will arrive.
+  using DirectCallTaker = std::function<void(std::uint64_t target, capnp::MessageReader& call)>;
+  using DirectAnswerTaker = std::function<void(capnp::MessageReader& answer)>;
+  void TakeDirectCalls(DirectCallTaker take) { takeCall_ = std::move(take); }
+  void TakeDirectAnswers(DirectAnswerTaker take, std::function<void()> ended) {
+    takeAnswer_ = std::move(take);
+    ended_ = std::move(ended);
+  }
+
  private:
-  // The next message from what was read, consuming the notes before it;
-  // null until it has arrived whole.
-  kj::Maybe<kj::Own<capnp::MessageReader>> TakeMessage(const capnp::ReaderOptions& options);
+  // The next message from what was read, consuming the notes and taking
+  // the direct calls and answers before it; null until it has arrived whole,
+  // or when answers queued by direct calls must leave first (`mustWrite`).
+  kj::Maybe<kj::Own<capnp::MessageReader>> TakeMessage(const capnp::ReaderOptions& options, bool& mustWrite);
+  void TakeDirect(uint32_t kind, std::uint64_t target, kj::Own<capnp::MessageReader> message);
+  void Ended();
   kj::Promise<kj::Maybe<capnp::MessageReaderAndFds>> ReadOn(capnp::ReaderOptions options);
   // Reads what has arrived, waiting for it when nothing has; false at the
   // end of the stream.
   kj::Promise<bool> ReadSome();
-  void Queue(kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments);
+  void Queue(kj::ArrayPtr<const kj::byte> header, kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments);
   kj::Promise<void> Queued();
   kj::Promise<void> Flush();
   kj::Promise<void> WriteOut(std::vector<kj::byte> bytes, size_t from);
@@ -71,6 +93,9 @@ class MessageChannel final : public capnp::MessageStream {
   // The last read was short: nothing more has arrived since.
   bool drained_ = false;
   std::atomic<int64_t> lastHeard_;
+  DirectCallTaker takeCall_;
+  DirectAnswerTaker takeAnswer_;
+  std::function<void()> ended_;
 
   // Messages of this turn, not yet written, and the write they wait for.
   std::vector<kj::byte> outgoing_;

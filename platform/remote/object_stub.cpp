@@ -39,7 +39,7 @@ class ServingClient {
 // kj::Own made for its own type.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ObjectStub final : public wire::Object::Server {
+class ObjectStub final : public wire::Object::Server, public DirectTarget {
 #pragma GCC diagnostic pop
  public:
   ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComPtr<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
@@ -53,6 +53,7 @@ class ObjectStub final : public wire::Object::Server {
   ~ObjectStub() {
     ServedObjectsLock lock;
     link_->exported.Forget(exportedAs_);
+    link_->targets.Forget(directNumber_);
     dispatch_.Reset();
     enumerator_.Reset();
     object_.Reset();
@@ -69,11 +70,24 @@ class ObjectStub final : public wire::Object::Server {
   kj::Promise<void> invoke(InvokeContext context) override {
     return InTurn(link_->gate, [this, context]() mutable {
       ServedObjectsLock lock;
-      if (servedCallObserver) servedCallObserver();
-      ServingClient serving(link_->client);
-      ServedChannel channel(link_->channel);
-      Invoke(context.getParams(), context.getResults());
+      auto answer = context.getResults();
+      Serve(context.getParams(), answer);
+      answer.setDirectTarget(link_->targets.Number(*this, directNumber_));
     });
+  }
+
+  // Answered direct, unless the answer holds objects: those only the
+  // protocol carries, in a call to the client's Caller.
+  void ServeDirect(wire::InvokeCall::Reader call) override {
+    ServedObjectsLock lock;
+    capnp::MallocMessageBuilder message;
+    capnp::BuilderCapabilityTable objects;
+    auto answer = objects.imbue(message.initRoot<wire::InvokeAnswer>());
+    Serve(call, answer);
+    if (objects.getTable().size() == 0) return link_->channel->SendDirectAnswer(message);
+    auto delivery = link_->caller.answerRequest();
+    delivery.setAnswer(answer.asReader());
+    link_->deliveries->add(delivery.send().ignoreResult());
   }
 
   kj::Promise<void> getIdsOfNames(GetIdsOfNamesContext context) override {
@@ -244,7 +258,15 @@ class ObjectStub final : public wire::Object::Server {
     return dispatch_.Get();
   }
 
-  void Invoke(wire::Object::InvokeParams::Reader request, wire::Object::InvokeResults::Builder answer) {
+  // One served Invoke, holding the served objects' lock.
+  void Serve(wire::InvokeCall::Reader request, wire::InvokeAnswer::Builder answer) {
+    if (servedCallObserver) servedCallObserver();
+    ServingClient serving(link_->client);
+    ServedChannel channel(link_->channel);
+    Invoke(request, answer);
+  }
+
+  void Invoke(wire::InvokeCall::Reader request, wire::InvokeAnswer::Builder answer) {
     IDispatch* dispatch = Dispatch();
     if (dispatch == nullptr) return answer.setHresult(E_NOINTERFACE);
     ReceivedCall call;
@@ -264,6 +286,7 @@ class ObjectStub final : public wire::Object::Server {
   bool refusedEnumerator_ = false;
   kj::Own<Link> link_;
   ExportedObjects::Key exportedAs_ = nullptr;
+  std::uint64_t directNumber_ = 0;
 };
 
 }  // namespace

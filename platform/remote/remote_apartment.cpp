@@ -94,11 +94,16 @@ Connection* Apartment::Connect(const std::string& socketPath) {
   auto connection = std::make_unique<Connection>();
   connection->socket = kj::AutoCloseFd(fd);
   connection->channel = kj::heap<MessageChannel>(io_.unixEventPort, fd);
+  connection->link = kj::refcounted<Link>();
+  Link& link = *connection->link;
+  link.channel = connection->channel.get();
+  connection->channel->TakeDirectAnswers(
+      [&link](capnp::MessageReader& answer) { link.awaited.Arrived(answer.getRoot<wire::InvokeAnswer>(), false); },
+      [&link] { link.awaited.Ended(); });
   connection->network =
       kj::heap<capnp::TwoPartyVatNetwork>(*connection->channel, capnp::rpc::twoparty::Side::CLIENT);
-  connection->rpc = kj::heap(capnp::makeRpcClient(*connection->network));
-  connection->link = kj::refcounted<Link>();
-  connection->link->channel = connection->channel.get();
+  // The server reaches the client's Caller as the connection's bootstrap.
+  connection->rpc = kj::heap(capnp::makeRpcServer(*connection->network, CallerFor(link)));
   capnp::MallocMessageBuilder vat;
   vat.initRoot<capnp::rpc::twoparty::VatId>().setSide(capnp::rpc::twoparty::Side::SERVER);
   connection->server =

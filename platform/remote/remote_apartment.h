@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "direct_calls.h"
 #include "dispatch.capnp.h"
 #include "exported_objects.h"
 #include "message_channel.h"
@@ -49,11 +50,21 @@ struct Link : kj::Refcounted {
   MessageChannel* channel = nullptr;
   // The objects of this side that left through it.
   ExportedObjects exported;
+  // A served connection's objects that its client may call direct, and
+  // its way back for the answers that hold objects (with their sends).
+  DirectTargets targets;
+  wire::Caller::Client caller = nullptr;
+  kj::TaskSet* deliveries = nullptr;
+  // A client's direct call that waits for its answer.
+  AwaitedAnswer awaited;
 };
 
 // A client connection to a serving process.
 struct Connection {
-  ~Connection() { link->channel = nullptr; }
+  ~Connection() {
+    link->channel = nullptr;
+    channel->TakeDirectAnswers(nullptr, nullptr);
+  }
   kj::AutoCloseFd socket;
   kj::Own<MessageChannel> channel;
   kj::Own<capnp::TwoPartyVatNetwork> network;
@@ -95,7 +106,22 @@ class Apartment {
   template <typename Response, typename Use>
   HRESULT Await(Link& link, kj::Promise<Response>&& reply, Use&& use);
 
+  // Why no call through `link` may wait now (see Await); S_OK when one may.
+  HRESULT Unwaitable(const Link& link) const {
+    if (link.broken) return RPC_E_DISCONNECTED;
+    return servingDepth_ > 0 ? kCantCallOutWhileServing : S_OK;
+  }
+
   void SetCallBound(std::chrono::milliseconds bound) { callBound_ = bound; }
+
+  // Says that capnp put a message off to a later turn (the release of a
+  // dropped capability, the return of a call), and sends what it put off.
+  void PutOff() { putOff_ = true; }
+  void SendPutOff() {
+    if (!putOff_) return;
+    putOff_ = false;
+    io_.waitScope.poll();
+  }
 
   void Adopt(DispatchProxy* proxy) { proxies_.insert(proxy); }
   void Forget(DispatchProxy* proxy) { proxies_.erase(proxy); }
@@ -117,6 +143,7 @@ class Apartment {
   kj::AsyncIoContext io_;
   std::chrono::milliseconds callBound_;
   int servingDepth_ = 0;
+  bool putOff_ = false;
   std::set<DispatchProxy*> proxies_;
   std::map<std::string, std::unique_ptr<Connection>> connections_;
   // Broken connections stay until the end: proxies may still hold their
@@ -133,8 +160,7 @@ HRESULT HresultOfFailure(const kj::Exception& failure);
 
 template <typename Response, typename Use>
 HRESULT Apartment::Await(Link& link, kj::Promise<Response>&& reply, Use&& use) {
-  if (link.broken) return RPC_E_DISCONNECTED;
-  if (servingDepth_ > 0) return kCantCallOutWhileServing;
+  if (HRESULT refused = Unwaitable(link); FAILED(refused)) return refused;
   // The loop's clock only moves while it waits, so after a stretch of work
   // elsewhere it lags; the bound starts from a fresh reading instead.
   auto bound = Silence(link, kj::systemPreciseMonotonicClock().now());

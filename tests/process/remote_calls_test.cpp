@@ -697,14 +697,17 @@ size_t ResidentBytes(pid_t pid) {
 }
 
 // The Cap'n Proto RPC messages of a client that asks for the running object
-// and then calls Echo on it `calls` times with a text of `units` units,
-// all in one stream, without waiting for any answer.
-std::vector<kj::Array<capnp::word>> EchoFlood(int calls, UINT units) {
-  std::vector<kj::Array<capnp::word>> messages;
+// (question 1) and then calls Echo on it `calls` times with a text of `units`
+// units, all in one stream, without waiting for any answer.
+std::vector<kj::Array<kj::byte>> EchoFlood(int calls, UINT units) {
+  std::vector<kj::Array<kj::byte>> messages;
+  auto add = [&](capnp::MallocMessageBuilder& message) {
+    messages.push_back(kj::heapArray<kj::byte>(capnp::messageToFlatArray(message).asBytes()));
+  };
   {
     capnp::MallocMessageBuilder message;
     message.initRoot<capnp::rpc::Message>().initBootstrap().setQuestionId(0);
-    messages.push_back(capnp::messageToFlatArray(message));
+    add(message);
   }
   {
     capnp::MallocMessageBuilder message;
@@ -715,7 +718,7 @@ std::vector<kj::Array<capnp::word>> EchoFlood(int calls, UINT units) {
     call.setMethodId(2);  // getActiveObject
     auto params = call.initParams().initContent().initAs<remote::wire::ObjectServer::GetActiveObjectParams>();
     params.initClsid().setBytes(kj::arrayPtr(reinterpret_cast<const kj::byte*>(&kTestClsid), sizeof kTestClsid));
-    messages.push_back(capnp::messageToFlatArray(message));
+    add(message);
   }
   for (int i = 0; i < calls; ++i) {
     capnp::MallocMessageBuilder message;
@@ -726,33 +729,48 @@ std::vector<kj::Array<capnp::word>> EchoFlood(int calls, UINT units) {
     target.initTransform(1)[0].setGetPointerField(0);  // the object of getActiveObject's results
     call.setInterfaceId(capnp::typeId<remote::wire::Object>());
     call.setMethodId(1);  // invoke
-    auto params = call.initParams().initContent().initAs<remote::wire::Object::InvokeParams>();
+    auto params = call.initParams().initContent().initAs<remote::wire::InvokeCall>();
     params.setDispid(kEcho);
     params.setKind(DISPATCH_METHOD);
     params.setWantResult(true);
     auto text = params.initArgs(1)[0].initBstr().initUnits(units);
     for (UINT unit = 0; unit < units; ++unit) text.set(unit, u'x');
-    messages.push_back(capnp::messageToFlatArray(message));
+    add(message);
   }
   return messages;
 }
 
-// A client that sends calls and never reads their answers holds a bounded
-// share of the server's memory, and the server goes on serving others.
-TEST_F(RemoteCallsTest, AClientThatReadsNoAnswersIsHeldBack) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizers' shadow memory, and the blocks AddressSanitizer keeps back after they are "
-                  "freed, swell the server's resident size";
-#endif
-  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
-  auto flood = EchoFlood(20'000, 4'000);
-  size_t before = ResidentBytes(server_);
-  int fd = ConnectSilently(socketPath, SOCK_NONBLOCK);
-  ASSERT_GE(fd, 0);
+// Outside the RPC protocol, in the stream between its messages: a call sent
+// direct to the object the server numbered `target` (Echo of a text of
+// `units` units), or (`kind` 0xFFFFFFFD) an answer, which only a client
+// takes.
+kj::Array<kj::byte> DirectFrame(std::uint64_t target, UINT units, uint32_t kind = 0xFFFFFFFEu) {
+  capnp::MallocMessageBuilder message;
+  auto call = message.initRoot<remote::wire::InvokeCall>();
+  call.setDispid(kEcho);
+  call.setKind(DISPATCH_METHOD);
+  call.setWantResult(true);
+  auto text = call.initArgs(1)[0].initBstr().initUnits(units);
+  for (UINT unit = 0; unit < units; ++unit) text.set(unit, u'x');
+  auto words = capnp::messageToFlatArray(message);
+  size_t header = kind == 0xFFFFFFFEu ? 16 : 8;
+  auto frame = kj::heapArray<kj::byte>(header + words.asBytes().size());
+  std::memset(frame.begin(), 0, header);
+  std::memcpy(frame.begin(), &kind, sizeof kind);
+  if (header == 16) std::memcpy(frame.begin() + 8, &target, sizeof target);
+  std::memcpy(frame.begin() + header, words.asBytes().begin(), words.asBytes().size());
+  return frame;
+}
+
+// Writes `messages` to the non-blocking `fd` until they are all written or
+// the server has taken nothing for a second; false when the server closed
+// the connection meanwhile.
+bool WriteUntilHeldBack(int fd, const std::vector<kj::Array<kj::byte>>& messages) {
   auto stalledSince = std::chrono::steady_clock::now();
-  for (size_t next = 0, offset = 0; next < flood.size() && std::chrono::steady_clock::now() - stalledSince < 1s;) {
-    auto bytes = flood[next].asBytes();
-    ssize_t written = write(fd, bytes.begin() + offset, bytes.size() - offset);
+  for (size_t next = 0, offset = 0; next < messages.size() && std::chrono::steady_clock::now() - stalledSince < 1s;) {
+    const auto& bytes = messages[next];
+    ssize_t written = send(fd, bytes.begin() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     if (written <= 0) {
       std::this_thread::sleep_for(1ms);
       continue;
@@ -761,10 +779,73 @@ TEST_F(RemoteCallsTest, AClientThatReadsNoAnswersIsHeldBack) {
     offset += static_cast<size_t>(written);
     if (offset == bytes.size()) ++next, offset = 0;
   }
-  std::this_thread::sleep_for(200ms);
-  EXPECT_LT(ResidentBytes(server_), before + (64u << 20));
-  EXPECT_EQ(LiveObjects(application_), 1);
-  close(fd);
+  return true;
+}
+
+// A client that sends calls and never reads their answers holds a bounded
+// share of the server's memory, and the server goes on serving others:
+// calls of the RPC protocol, and calls sent direct to the object the
+// server numbered in its first answer.
+TEST_F(RemoteCallsTest, AClientThatReadsNoAnswersIsHeldBack) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory, and the blocks AddressSanitizer keeps back after they are "
+                  "freed, swell the server's resident size";
+#endif
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "sent direct" : "through the protocol");
+    size_t before = ResidentBytes(server_);
+    int fd = ConnectSilently(socketPath, SOCK_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    if (direct) {
+      // The first call through the protocol gives the object its number 1.
+      ASSERT_TRUE(WriteUntilHeldBack(fd, EchoFlood(1, 1)));
+      std::this_thread::sleep_for(300ms);
+      std::vector<kj::Array<kj::byte>> flood;
+      for (int i = 0; i < 20'000; ++i) flood.push_back(DirectFrame(1, 4'000));
+      EXPECT_TRUE(WriteUntilHeldBack(fd, flood));
+    } else {
+      EXPECT_TRUE(WriteUntilHeldBack(fd, EchoFlood(20'000, 4'000)));
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LT(ResidentBytes(server_), before + (64u << 20));
+    EXPECT_EQ(LiveObjects(application_), 1);
+    close(fd);
+  }
+}
+
+// What the server cannot take direct ends that client's connection, and
+// only that.
+TEST_F(RemoteCallsTest, ADirectCallThatFindsNoObjectClosesTheConnection) {
+  std::string socketPath = ReadTableEntry(table_.RunningEntry()).socketPath;
+  struct Case {
+    const char* name;
+    kj::Array<kj::byte> frame;
+  };
+  Case cases[] = {{"before any number was given", DirectFrame(1, 3)},
+                  {"to a number no object has", DirectFrame(99, 3)},
+                  {"an answer, which only a client takes", DirectFrame(0, 3, 0xFFFFFFFDu)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = ConnectSilently(socketPath);
+    ASSERT_GE(fd, 0);
+    auto messages = EchoFlood(0, 0);
+    ASSERT_EQ(send(fd, messages[0].begin(), messages[0].size(), MSG_NOSIGNAL), ssize_t(messages[0].size()));
+    ASSERT_EQ(send(fd, c.frame.begin(), c.frame.size(), MSG_NOSIGNAL), ssize_t(c.frame.size()));
+    bool closed = false;
+    for (char buffer[4096];;) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 5000) != 1) break;
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        closed = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(closed);
+    close(fd);
+    EXPECT_EQ(LiveObjects(application_), 1);
+  }
 }
 
 // Each client connection has a thread of its own in the server: one
