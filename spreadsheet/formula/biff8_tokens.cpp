@@ -3,48 +3,11 @@
 #include <cstring>
 #include <map>
 
+#include "file_functions.h"
+#include "ptg_tokens.h"
+
 namespace formula {
 namespace {
-
-// Function numbers of the file format, with whether the function takes a varying number of
-// arguments (written with its count).
-struct FileFunction {
-  std::uint16_t number;
-  bool variable;
-};
-
-const std::map<std::u16string_view, FileFunction>& FileFunctions() {
-  static const std::map<std::u16string_view, FileFunction> table = {
-      {u"COUNT", {0, true}},       {u"IF", {1, true}},           {u"ISERROR", {3, false}},
-      {u"SUM", {4, true}},         {u"AVERAGE", {5, true}},      {u"MIN", {6, true}},
-      {u"MAX", {7, true}},         {u"ROW", {8, true}},          {u"COLUMN", {9, true}},
-      {u"PI", {19, false}},        {u"SQRT", {20, false}},       {u"ABS", {24, false}},
-      {u"INT", {25, false}},       {u"ROUND", {27, false}},      {u"INDEX", {29, true}},
-      {u"REPT", {30, false}},      {u"MID", {31, false}},        {u"LEN", {32, false}},
-      {u"VALUE", {33, false}},     {u"AND", {36, true}},         {u"OR", {37, true}},
-      {u"NOT", {38, false}},       {u"MOD", {39, false}},        {u"TEXT", {48, false}},
-      {u"MATCH", {64, true}},      {u"DATE", {65, false}},       {u"DAY", {67, false}},
-      {u"MONTH", {68, false}},     {u"YEAR", {69, false}},       {u"NOW", {74, false}},
-      {u"ROWS", {76, false}},      {u"COLUMNS", {77, false}},    {u"SEARCH", {82, true}},
-      {u"HLOOKUP", {101, true}},   {u"VLOOKUP", {102, true}},    {u"LOWER", {112, false}},
-      {u"UPPER", {113, false}},    {u"LEFT", {115, true}},       {u"RIGHT", {116, true}},
-      {u"TRIM", {118, false}},     {u"SUBSTITUTE", {120, true}}, {u"FIND", {124, true}},
-      {u"ISTEXT", {127, false}},   {u"ISNUMBER", {128, false}},  {u"ISBLANK", {129, false}},
-      {u"COUNTA", {169, true}},    {u"PRODUCT", {183, true}},    {u"ROUNDUP", {212, false}},
-      {u"ROUNDDOWN", {213, false}}, {u"TODAY", {221, false}},    {u"CONCATENATE", {336, true}},
-      {u"POWER", {337, false}},    {u"SUMIF", {345, true}},      {u"COUNTIF", {346, false}},
-      {u"COUNTBLANK", {347, false}},
-  };
-  return table;
-}
-
-enum Ptg : std::uint8_t {
-  kAdd = 0x03, kSub = 0x04, kMul = 0x05, kDiv = 0x06, kPower = 0x07, kConcat = 0x08, kLt = 0x09, kLe = 0x0A,
-  kEq = 0x0B, kGe = 0x0C, kGt = 0x0D, kNe = 0x0E, kIsect = 0x0F, kUnion = 0x10, kUplus = 0x12, kUminus = 0x13,
-  kPercent = 0x14, kParen = 0x15, kMissArg = 0x16, kStr = 0x17, kErr = 0x1C, kBool = 0x1D, kInt = 0x1E, kNum = 0x1F,
-  kFunc = 0x21, kFuncVar = 0x22, kRef = 0x24, kArea = 0x25, kRefErr = 0x2A, kAreaErr = 0x2B, kRef3d = 0x3A, kArea3d = 0x3B,
-};
-constexpr std::uint8_t kValueClass = 0x20;  // added to a reference-class token
 
 class Encoder {
  public:
@@ -130,8 +93,8 @@ class Encoder {
   }
 
   void Call(std::u16string_view name, int arguments) {
-    const FileFunction& function = FileFunctions().at(name);
-    if (function.variable) {
+    const FileFunction& function = *FileFunctionNamed(name);
+    if (function.fixedArguments == kVariableArguments) {
       U8(kFuncVar + kValueClass), U8(static_cast<std::uint8_t>(arguments)), U16(function.number);
     } else {
       U8(kFunc + kValueClass), U16(function.number);
@@ -147,9 +110,14 @@ class Encoder {
       Call(u"IF", 3);
       return;
     }
-    if (FileFunctions().count(e.text) == 0) return Error(xls::CellError::kName);
+    // A function the file format lacks, or one called with a count of arguments it never takes,
+    // is the #NAME? it gives.
+    const FileFunction* function = FileFunctionNamed(e.text);
+    int arguments = static_cast<int>(e.operands.size());
+    if (function == nullptr || (function->fixedArguments != kVariableArguments && function->fixedArguments != arguments))
+      return Error(xls::CellError::kName);
     for (const Expression& operand : e.operands) Encode(operand, true);
-    Call(e.text, static_cast<int>(e.operands.size()));
+    Call(e.text, arguments);
   }
 
   void Operation(const Expression& e) {

@@ -41,6 +41,12 @@ void Calculation::SetFormula(xls::SheetData& sheet, xls::CellRef cell, Formula f
   fresh_.insert(key);
 }
 
+void Calculation::AdoptFormula(xls::SheetData& sheet, xls::CellRef cell, Formula formula) {
+  SetFormula(sheet, cell, std::move(formula));
+  marked_.erase(KeyOf(sheet, cell));
+  fresh_.erase(KeyOf(sheet, cell));
+}
+
 void Calculation::CalculateNewFormulas() {
   for (const Key& key : fresh_)
     if (auto found = formulas_.find(key); found != formulas_.end()) Evaluate(key, found->second);

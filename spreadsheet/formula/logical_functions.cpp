@@ -1,4 +1,4 @@
-// IF, AND, OR, NOT, IFERROR and the IS functions.
+// IF, AND, OR, NOT, IFERROR, the IS functions and TRUE() and FALSE().
 #include "function_arguments.h"
 #include "function_table.h"
 
@@ -90,6 +90,12 @@ Value IsBlankCell(Evaluator& evaluator, Arguments arguments) {
   return Is<Blank>(evaluator, arguments);
 }
 
+// TRUE() and FALSE(), as some writers write the constants.
+template <bool kTruth>
+Value Constant(Evaluator&, Arguments) {
+  return kTruth;
+}
+
 constexpr int kMany = 255;
 
 constexpr FunctionInfo kFunctions[] = {
@@ -102,6 +108,8 @@ constexpr FunctionInfo kFunctions[] = {
     {u"ISNUMBER", 1, 1, Is<IsNumber>},
     {u"ISTEXT", 1, 1, Is<IsText>},
     {u"ISERROR", 1, 1, Is<IsError>},
+    {u"TRUE", 0, 0, Constant<true>},
+    {u"FALSE", 0, 0, Constant<false>},
 };
 
 }  // namespace

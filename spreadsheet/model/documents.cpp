@@ -1,8 +1,10 @@
 #include "documents.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "formula/file_formulas.h"
 #include "formula/print_formula.h"
 
 namespace model {
@@ -40,6 +42,11 @@ std::shared_ptr<Workbook> Workbook::Opened(const std::filesystem::path& file, Fi
     workbook->sheets_.push_back(std::move(sheet));
   }
   workbook->sheetsMade_ = static_cast<int>(workbook->sheets_.size());
+  formula::SheetOfEntry sheetOf = [&](std::uint16_t entry) -> std::optional<std::u16string> {
+    if (entry >= contents.externalSheets.size() || !contents.externalSheets[entry]) return std::nullopt;
+    return workbook->sheets_.at(*contents.externalSheets[entry])->data.name;
+  };
+  for (const auto& sheet : workbook->sheets_) formula::AdoptFileFormulas(workbook->calculation_, sheet->data, sheetOf);
   return workbook;
 }
 

@@ -11,6 +11,7 @@
 
 #include "package_colors.h"
 #include "package_failure.h"
+#include "sheet_layout_elements.h"
 #include "styles_part.h"
 #include "xls/numbered_formats.h"
 #include "xls/sheet_limits.h"
@@ -161,15 +162,18 @@ struct SheetEntry {
 class WorkbookHandler final : public XmlHandler {
  public:
   void Start(std::string_view name, const char** attributes) override {
+    printTitles.Start(name, attributes);
     if (name != "sheet") return;
     const char* sheet_name = Attribute(attributes, "name");
     const char* id = Attribute(attributes, "id");
     if (!sheet_name || !id) ThrowDamaged("a sheet of the workbook part has no name or no relationship");
     sheets.push_back({TextOf(sheet_name), id});
   }
-  void End(std::string_view) override {}
+  void End(std::string_view name) override { printTitles.End(name); }
+  void Text(std::string_view text) override { printTitles.Text(text); }
 
   std::vector<SheetEntry> sheets;
+  PrintTitlesNames printTitles;
 };
 
 // "BC12" as zero-based row and column. Those past a sheet's end are kept, to be refused with
@@ -192,7 +196,7 @@ std::pair<std::uint32_t, std::uint32_t> ParseCellName(std::string_view name) {
 class SheetHandler final : public XmlHandler {
  public:
   SheetHandler(xls::SheetData& sheet, const std::vector<std::u16string>& strings, const std::vector<xls::CellFormat>& formats)
-      : sheet_(sheet), strings_(strings), formats_(formats, sheet.formats) {}
+      : sheet_(sheet), strings_(strings), formats_(formats, sheet.formats), layout_(sheet.layout) {}
 
   void Start(std::string_view name, const char** attributes) override {
     if (name == "row") {
@@ -207,13 +211,20 @@ class SheetHandler final : public XmlHandler {
       xf_ = style ? ParseNumber<std::size_t>(style, "cell format number") : 0;
       value_.clear();
       in_cell_ = true;
+      formula_.clear();
+      shared_or_array_ = false;
     } else if (name == "v") {
       in_value_ = in_cell_;
+    } else if (name == "f") {
+      in_formula_ = in_cell_;
+      const char* kind = Attribute(attributes, "t");
+      shared_or_array_ = kind != nullptr && std::string_view(kind) != "normal";
     } else if (name == "is") {
       in_inline_ = in_cell_;
     } else if (in_inline_) {
       inline_.Start(name);
     }
+    layout_.Start(name, attributes, row_);
   }
 
   void End(std::string_view name) override {
@@ -223,15 +234,20 @@ class SheetHandler final : public XmlHandler {
       ++column_;
     } else if (name == "v") {
       in_value_ = false;
+    } else if (name == "f") {
+      in_formula_ = false;
     } else if (name == "is") {
       in_inline_ = false;
     } else if (in_inline_) {
       inline_.End(name);
     }
+    layout_.End(name);
   }
 
   void Text(std::string_view text) override {
+    layout_.Text(text);
     if (in_value_) value_ += text;
+    if (in_formula_) formula_ += text;
     if (in_inline_) inline_.Text(text);
   }
 
@@ -280,14 +296,42 @@ class SheetHandler final : public XmlHandler {
                                                         " distinct cell formats"};
     }
     if (value) sheet_.cells.insert_or_assign(sheet_.cells.end(), at, std::move(*value));
+    PutFormula(at);
+  }
+
+  // The cell's formula, its text without "="; shared and array formulas keep their results
+  // alone. A formula of an error alone is that error, and a text result that is an error's
+  // name is that error, as writers without a call for error results write them.
+  void PutFormula(xls::CellRef at) {
+    if (formula_.empty() || shared_or_array_) return;
+    std::u16string text = u"=" + TextOf(formula_);
+    if (text.size() > xls::kMaxTextUnits) Fail("a cell holds a formula of more than 32767 characters");
+    std::optional<xls::CellError> result = type_ == "str" ? ErrorNamed(value_) : std::nullopt;
+    if (auto error = ErrorNamed(formula_)) {
+      sheet_.cells.insert_or_assign(at, *error);
+      return;
+    }
+    if (result) sheet_.cells.insert_or_assign(at, *result);
+    sheet_.formulas.insert_or_assign(sheet_.formulas.end(), at, xls::CellFormula{std::move(text), {}, false});
+  }
+
+  static std::optional<xls::CellError> ErrorNamed(std::string_view text) {
+    for (const xls::CellErrorName& name : xls::kCellErrorNames)
+      if (name.text == text) return name.error;
+    return std::nullopt;
   }
 
   // The cell's value by its type: number (the default), shared string, formula text, inline
-  // text, boolean; an error or a cell with no value gives none.
+  // text, boolean, error; a cell with no value gives none.
   std::optional<xls::CellValue> CellValueOf() {
     if (type_ == "inlineStr") return inline_.Take();
     if (type_ == "str") return TextOf(value_);
-    if (value_.empty() || type_ == "e") return std::nullopt;
+    if (value_.empty()) return std::nullopt;
+    if (type_ == "e") {
+      auto error = ErrorNamed(value_);
+      if (!error) Fail("\"" + value_ + "\" is no error value");
+      return *error;
+    }
     if (type_ == "s") {
       auto index = ParseNumber<std::size_t>(value_, "shared string index");
       if (index >= strings_.size()) Fail("a cell refers to a shared string that does not exist");
@@ -302,13 +346,16 @@ class SheetHandler final : public XmlHandler {
   xls::SheetData& sheet_;
   const std::vector<std::u16string>& strings_;
   xls::NumberedFormats formats_;
+  SheetLayoutElements layout_;
   std::size_t xf_ = 0;
   std::uint32_t row_ = ~std::uint32_t{0};  // the row before the first
   std::uint32_t column_ = 0;
   std::string type_;
   std::string value_;
+  std::string formula_;
+  bool shared_or_array_ = false;
   RichText inline_;
-  bool in_cell_ = false, in_value_ = false, in_inline_ = false;
+  bool in_cell_ = false, in_value_ = false, in_formula_ = false, in_inline_ = false;
 };
 
 void ReadPackage(const ZipPackage& package, xls::WorkbookData& workbook) {
@@ -331,7 +378,8 @@ void ReadPackage(const ZipPackage& package, xls::WorkbookData& workbook) {
   if (const Relationship* styles = FindOfType(relationships, "/styles")) {
     formats = ReadCellFormats(package, ResolveTarget(FolderOf(workbook_part), styles->target), colors);
   }
-  for (const SheetEntry& entry : sheets.sheets) {
+  for (std::size_t place = 0; place < sheets.sheets.size(); ++place) {
+    const SheetEntry& entry = sheets.sheets[place];
     const Relationship* part = nullptr;
     for (const Relationship& relationship : relationships) {
       if (relationship.id == entry.relationship) part = &relationship;
@@ -343,6 +391,7 @@ void ReadPackage(const ZipPackage& package, xls::WorkbookData& workbook) {
     SheetHandler cells(sheet, strings.strings, formats);
     std::string name = ResolveTarget(FolderOf(workbook_part), part->target);
     if (!ParsePart(package, name, cells)) ThrowDamaged("the sheet part " + name + " is missing");
+    sheets.printTitles.Apply(place, sheet.layout.pageSetup);
   }
   if (workbook.sheets.empty()) throw PackageFailure{xls::OpenError::kUnsupported, "the workbook has no worksheet"};
   xls::WorkbookView view = xls::WorkbookView::Of(workbook);

@@ -48,6 +48,24 @@ std::u16string HeaderFooterCodes(const HeaderFooter& parts) {
   return codes;
 }
 
+HeaderFooter HeaderFooterOfCodes(std::u16string_view codes) {
+  HeaderFooter parts;
+  std::u16string* part = &parts.center;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    char16_t next = i + 1 < codes.size() ? codes[i + 1] : u'\0';
+    if (codes[i] == u'&' && (next == u'L' || next == u'C' || next == u'R')) {
+      part = next == u'L' ? &parts.left : next == u'C' ? &parts.center : &parts.right;
+      ++i;
+    } else if (codes[i] == u'&' && next == u'&') {
+      *part += u"&&";  // an ampersand itself
+      ++i;
+    } else {
+      *part += codes[i];
+    }
+  }
+  return parts;
+}
+
 std::optional<PaperSize> PaperOf(std::uint16_t number) {
   for (const Paper& paper : kPapers) {
     if (paper.number != number) continue;

@@ -11,6 +11,7 @@
 #include "read_failure.h"
 #include "record_cursor.h"
 #include "record_types.h"
+#include "sheet_layout_reader.h"
 #include "xls/numbered_formats.h"
 #include "xls/sheet_names.h"
 #include "xls/utf8_text.h"
@@ -31,10 +32,19 @@ struct SheetEntry {
   std::u16string name;
 };
 
+// EXTERNSHEET's XTI: a SUPBOOK and the first and last sheet of that book.
+struct SheetReference {
+  std::uint16_t book;
+  std::uint16_t first, last;
+};
+
 struct Globals {
   std::vector<SheetEntry> sheets;
   std::vector<std::u16string> strings;  // the shared string table
   std::vector<CellFormat> formats;      // the format of each XF
+  std::vector<bool> ownBooks;           // of each SUPBOOK, whether it is this workbook's own
+  std::vector<SheetReference> references;
+  PrintTitlesReader printTitles;
 };
 
 // BOF: version (BIFF8 only) and the kind of substream.
@@ -78,6 +88,27 @@ std::vector<std::u16string> ReadSharedStrings(RecordCursor& records, std::size_t
   return strings;
 }
 
+// SUPBOOK: a count of sheets, then 0x0401 for the workbook's own, another mark for add-ins and
+// references to other files by name.
+bool IsOwnBook(Bytes data) {
+  FieldReader fields(data, RecordType::kSupBook);
+  fields.U16();
+  return fields.U16() == 0x0401 && fields.left() == 0;
+}
+
+// EXTERNSHEET: a count of XTIs, each the SUPBOOK and the sheets it names.
+std::vector<SheetReference> ReadExternSheet(RecordCursor& records) {
+  ContinuedReader reader(records);
+  std::size_t count = reader.U16();
+  std::vector<SheetReference> references;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint16_t book = reader.U16();
+    std::uint16_t first = reader.U16();
+    references.push_back({book, first, reader.U16()});
+  }
+  return references;
+}
+
 Globals ReadGlobals(RecordCursor& records, std::size_t stream_size) {
   if (ReadBof(records) != kGlobalsSubstream) ThrowDamaged("the workbook stream does not begin with the workbook globals");
   Globals globals;
@@ -94,6 +125,15 @@ Globals ReadGlobals(RecordCursor& records, std::size_t stream_size) {
         break;
       case RecordType::kSST:
         globals.strings = ReadSharedStrings(records, stream_size);
+        break;
+      case RecordType::kSupBook:
+        globals.ownBooks.push_back(IsOwnBook(records.data()));
+        break;
+      case RecordType::kExternSheet:
+        globals.references = ReadExternSheet(records);
+        break;
+      case RecordType::kLbl:
+        globals.printTitles.Read(records.data());
         break;
       case RecordType::kFont:
         styles.ReadFont(records.data());
@@ -131,7 +171,7 @@ double RkValue(std::uint32_t rk) {
 class SheetReader {
  public:
   SheetReader(const Globals& globals, SheetData& sheet)
-      : strings_(globals.strings), sheet_(sheet), formats_(globals.formats, sheet.formats) {}
+      : strings_(globals.strings), sheet_(sheet), formats_(globals.formats, sheet.formats), layout_(sheet.layout) {}
 
   void Read(RecordCursor& records) {
     if (ReadBof(records) != kWorksheetSubstream) Fail("its substream is not a worksheet's");
@@ -231,6 +271,7 @@ class SheetReader {
         }
         break;
       default:
+        layout_.Read(records);
         break;
     }
   }
@@ -265,12 +306,19 @@ class SheetReader {
     Put(at, reader.UnicodeString());
   }
 
-  // FORMULA: cell, cached result, options, cache id, the formula. A result whose top 16 bits are
-  // 0xFFFF is no number: its first byte says text (in the STRING record that follows), boolean,
-  // error or empty text.
+  // FORMULA: cell, cached result, options (bit 0: calculated always), cache id, the formula's
+  // length and tokens. A result whose top 16 bits are 0xFFFF is no number: its first byte says
+  // text (in the STRING record that follows), boolean, error or empty text.
   void ReadFormula(FieldReader& fields) {
     CellRef at = ReadCellRef(fields);
     Bytes result = fields.Take(8);
+    std::uint16_t options = fields.U16();
+    fields.U32();
+    Bytes tokens = fields.Take(fields.U16());
+    if (tokens.size() <= kMaxFormulaTokens) {
+      sheet_.formulas.insert_or_assign(sheet_.formulas.end(), at,
+                                       CellFormula{{}, {tokens.begin(), tokens.end()}, (options & 0x0001) != 0});
+    }
     string_result_.reset();
     if (LoadU16(result.data() + 6) != 0xFFFF) return Put(at, LoadF64(result.data()));
     switch (result[0]) {
@@ -291,23 +339,43 @@ class SheetReader {
   const std::vector<std::u16string>& strings_;
   SheetData& sheet_;
   NumberedFormats formats_;
+  SheetLayoutReader layout_;
   std::optional<CellRef> string_result_;  // the formula whose text comes in the next STRING
 };
+
+// The worksheet each EXTERNSHEET entry names by its place among the worksheets, for an entry
+// of one sheet of the workbook's own book.
+std::vector<std::optional<std::size_t>> WorksheetsReferenced(const Globals& globals) {
+  std::vector<std::optional<std::size_t>> places(globals.sheets.size());
+  std::size_t worksheets = 0;
+  for (std::size_t i = 0; i < globals.sheets.size(); ++i)
+    if (globals.sheets[i].type == kWorksheetSheetType) places[i] = worksheets++;
+  std::vector<std::optional<std::size_t>> referenced;
+  for (const SheetReference& reference : globals.references) {
+    bool own = reference.book < globals.ownBooks.size() && globals.ownBooks[reference.book];
+    bool one = reference.first == reference.last && reference.first < places.size();
+    referenced.push_back(own && one ? places[reference.first] : std::nullopt);
+  }
+  return referenced;
+}
 
 }  // namespace
 
 void ReadWorkbookStream(std::span<const std::uint8_t> stream, WorkbookData& workbook) {
   RecordCursor records(stream);
   Globals globals = ReadGlobals(records, stream.size());
-  for (const SheetEntry& entry : globals.sheets) {
+  for (std::size_t place = 0; place < globals.sheets.size(); ++place) {
+    const SheetEntry& entry = globals.sheets[place];
     if (entry.type != kWorksheetSheetType) continue;
     if (entry.position >= stream.size()) ThrowDamaged("a sheet's substream lies beyond the end of the workbook stream");
     SheetData& sheet = workbook.sheets.emplace_back();
     sheet.name = entry.name;
     RecordCursor sheet_records(stream, entry.position);
     SheetReader(globals, sheet).Read(sheet_records);
+    globals.printTitles.Apply(place, sheet.layout.pageSetup);
   }
   if (workbook.sheets.empty()) throw ReadFailure{OpenError::kUnsupported, "the workbook has no worksheet"};
+  workbook.externalSheets = WorksheetsReferenced(globals);
   WorkbookView view = WorkbookView::Of(workbook);
   for (std::size_t i = 0; i < view.sheets.size(); ++i) {
     if (auto violation = FindSheetNameViolation(view, i)) ThrowDamaged(*violation);

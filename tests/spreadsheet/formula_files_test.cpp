@@ -14,7 +14,7 @@
 namespace spreadsheet_test {
 namespace {
 
-constexpr DISPID kRange = 0xC5, kFormula = 0x105;
+constexpr DISPID kRange = 0xC5, kFormula = 0x105, kCalculate = 0x117;
 
 // A sheet "My data" that other formulas read, and formulas of every kind of result over the
 // language's operators and functions on Sheet1.
@@ -108,7 +108,36 @@ class FormulaFilesTest : public ServerSession {
     return file;
   }
 
+  // Workbooks.Open of a file, and its first sheet.
+  ComPtr<IDispatch> OpenFirstSheet(const std::filesystem::path& file) {
+    const std::string text = file.string();
+    Outcome opened = Call(MemberObject(application.Get(), kWorkbooks).Get(), kOpen, DISPATCH_METHOD,
+                          {Value::Text(std::u16string(text.begin(), text.end()))});
+    EXPECT_EQ(opened.hr, S_OK) << xls::Utf8FromUtf16(opened.description);
+    if (opened.hr != S_OK) return {};
+    openedBook = ComPtr<IDispatch>::Share(opened.result.Raw().pdispVal);
+    return MemberObject(MemberObject(openedBook.Get(), kWorksheets).Get(), kItem, {Value::Integer(1)});
+  }
+
+  std::u16string FormulaOf(IDispatch* sheet, const char16_t* address) {
+    ComPtr<IDispatch> range = MemberObject(sheet, kRange, {Value::Text(address)});
+    return Call(range.Get(), kFormula, DISPATCH_PROPERTYGET).result.TextValue();
+  }
+
+  // A cell's value as its kind and text: "5:3.5", "8:text", "11:-1", "10:-2146826281".
+  std::string ValueOf(IDispatch* sheet, const char16_t* address) {
+    ComPtr<IDispatch> range = MemberObject(sheet, kRange, {Value::Text(address)});
+    Value value = Call(range.Get(), kValue, DISPATCH_PROPERTYGET).result;
+    const VARIANT& raw = value.Raw();
+    std::string text = std::to_string(raw.vt) + ":";
+    if (raw.vt == VT_R8) return text + std::to_string(raw.dblVal);
+    if (raw.vt == VT_BOOL) return text + std::to_string(raw.boolVal);
+    if (raw.vt == VT_ERROR) return text + std::to_string(raw.scode);
+    return text + xls::Utf8FromUtf16(value.TextValue());
+  }
+
   SheetObjects objects;
+  ComPtr<IDispatch> openedBook;
 };
 
 TEST_F(FormulaFilesTest, ApachePoiCalculatesEveryFormulaOfTheXlsToItsSavedResult) {
@@ -177,6 +206,85 @@ TEST_F(FormulaFilesTest, TheXlsxHoldsEachFormulaAsTheServerGivesIt) {
   std::istringstream lines(read.output);
   for (std::string line; std::getline(lines, line);) formulas += line.substr(0, line.find(" | ")) + "\n";
   EXPECT_EQ(formulas, expected);
+}
+
+// Workbooks.Open reads every formula of either file back, as the application shows it, with the
+// result the file holds; saved again, the file holds them as before: Apache POI calculates each
+// to its result and openpyxl finds each as the server gives it. Excel 97 has no IFERROR, which
+// the .xls holds as IF(ISERROR(…)); the .xlsx holds a boolean result as its number, as
+// libxlsxwriter writes it, and an error value as a formula of the error alone, which opens as
+// that error and is written as before.
+TEST_F(FormulaFilesTest, OpenReadsEachFormulaBackWithItsResultAndSavingAgainKeepsThem) {
+  for (std::string extension : {".xls", ".xlsx"}) {
+    SCOPED_TRACE(extension);
+    std::filesystem::path saved = SaveAs("formulas" + extension), copy = folder.Path() / ("opened" + extension);
+    std::filesystem::copy_file(saved, copy);
+    ComPtr<IDispatch> opened = OpenFirstSheet(copy);
+    ASSERT_TRUE(opened);
+    for (const Placed& cell : kFormulas) {
+      SCOPED_TRACE(xls::Utf8FromUtf16(cell.address));
+      std::u16string expected = FormulaOf(objects.sheet.Get(), cell.address);
+      if (extension == ".xls" && expected == u"=IFERROR(1/0,-1)") expected = u"=IF(ISERROR(1/0),-1,1/0)";
+      if (extension == ".xlsx" && expected == u"=#N/A") expected = u"#N/A";
+      EXPECT_EQ(xls::Utf8FromUtf16(FormulaOf(opened.Get(), cell.address)), xls::Utf8FromUtf16(expected));
+      std::string value = ValueOf(objects.sheet.Get(), cell.address);
+      if (extension == ".xlsx" && value.starts_with("11:")) value = value == "11:0" ? "5:0.000000" : "5:1.000000";
+      EXPECT_EQ(ValueOf(opened.Get(), cell.address), value);
+    }
+    const std::string again = (folder.Path() / ("again" + extension)).string();
+    Outcome resaved = Call(openedBook.Get(), kSaveAs, DISPATCH_METHOD, {Value::Text(std::u16string(again.begin(), again.end()))});
+    ASSERT_EQ(resaved.hr, S_OK) << xls::Utf8FromUtf16(resaved.description);
+    std::string reader = extension == ".xls" ? "java -cp /usr/share/java/poi.jar:/usr/share/java/commons-collections4.jar:"
+                                               "/usr/share/java/commons-math3.jar " +
+                                                   Quoted(std::string(SPREADSHEET_SOURCE_FOLDER) + "/EvaluateFormulas.java")
+                                             : Quoted(std::string(SPREADSHEET_PYTHON)) + " " +
+                                                   Quoted(std::string(SPREADSHEET_SOURCE_FOLDER) + "/read_xlsx_formulas.py");
+    CommandResult before = RunCommand(reader + " " + Quoted(saved));
+    CommandResult after = RunCommand(reader + " " + Quoted(again));
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_EQ(after.output, before.output);
+    ASSERT_EQ(Call(openedBook.Get(), kClose, DISPATCH_METHOD, {Value::Boolean(false)}).hr, S_OK);
+  }
+}
+
+// Formulas of other writers: LibreOffice's .xls and .xlsx of the server's file, whose results
+// LibreOffice calculated, STDEV and SIN among them, which this server does not calculate. Each
+// opens with LibreOffice's result and its text (LibreOffice's .xlsx calls FALSE as a function);
+// calculating again gives #NAME? for STDEV, as the engine lacks it, and keeps the others.
+TEST_F(FormulaFilesTest, FormulasOfOtherWritersKeepTheirResultsUntilCalculated) {
+  constexpr SCODE kNameError = static_cast<SCODE>(0x800A07ED);  // CVErr(2029)
+  ComPtr<IDispatch> sheet = objects.sheet;
+  for (const Placed& cell : {Placed{u"G1", u"=STDEV('My data'!A1:A4)"}, Placed{u"G2", u"=SUM(D2:E2)+SIN(0)"}}) Put(sheet.Get(), cell);
+  std::filesystem::path server = SaveAs("server.xls");
+  struct Writer {
+    const char* filter;
+    const char* lookup;
+  };
+  for (const Writer& writer : {Writer{"xls:MS Excel 97", "=HLOOKUP(\"b\",D1:E2,2,FALSE)"},
+                               Writer{"xlsx:Calc MS Excel 2007 XML", "=HLOOKUP(\"b\",D1:E2,2,FALSE())"}}) {
+    SCOPED_TRACE(writer.filter);
+    std::filesystem::path out = folder.Path() / "out";
+    std::filesystem::remove_all(out);
+    CommandResult converted = RunCommand("soffice -env:UserInstallation=file://" + (folder.Path() / "profile").string() +
+                                         " --headless --convert-to '" + writer.filter + "' --outdir " + Quoted(out) + " " +
+                                         Quoted(server));
+    ASSERT_EQ(converted.exitCode, 0) << converted.output;
+    std::string extension = std::string(writer.filter).substr(0, std::string(writer.filter).find(':'));
+    std::filesystem::path file = folder.Path() / ("libreoffice." + extension);
+    std::filesystem::rename(out / ("server." + extension), file);
+    ComPtr<IDispatch> opened = OpenFirstSheet(file);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(xls::Utf8FromUtf16(FormulaOf(opened.Get(), u"G1")), "=STDEV('My data'!A1:A4)");
+    EXPECT_EQ(ValueOf(opened.Get(), u"G1"), "5:1.500000");
+    EXPECT_EQ(xls::Utf8FromUtf16(FormulaOf(opened.Get(), u"G2")), "=SUM(D2:E2)+SIN(0)");
+    EXPECT_EQ(ValueOf(opened.Get(), u"G2"), "5:3.000000");
+    EXPECT_EQ(xls::Utf8FromUtf16(FormulaOf(opened.Get(), u"A28")), writer.lookup);
+    EXPECT_EQ(ValueOf(opened.Get(), u"A28"), "5:2.000000");
+    ASSERT_EQ(Call(opened.Get(), kCalculate, DISPATCH_METHOD).hr, S_OK);
+    EXPECT_EQ(ValueOf(opened.Get(), u"G1"), "10:" + std::to_string(kNameError));
+    EXPECT_EQ(ValueOf(opened.Get(), u"A28"), "5:2.000000");
+    ASSERT_EQ(Call(openedBook.Get(), kClose, DISPATCH_METHOD, {Value::Boolean(false)}).hr, S_OK);
+  }
 }
 
 }  // namespace

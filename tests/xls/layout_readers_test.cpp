@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
+#include "openxml/read_xlsx.h"
+#include "xls/open_workbook.h"
 #include "xls/save_workbook.h"
 #include "xls_test_support.h"
 
@@ -139,6 +142,65 @@ TEST(LayoutReaders, LibreOfficeShowsTheLayout) {
     EXPECT_NE(document.find(fact), std::string::npos) << fact;
   }
 }
+
+// What the readers of this server take back of a layout: of its own .xls, every part of it (the
+// autofilter aside, which opened files do not keep); of LibreOffice's .xls and .xlsx of that
+// file, which keep widths in LibreOffice's own units, the widths to a pixel and the rest exactly.
+struct LayoutFile {
+  const char* name;
+  const char* file;
+  const char* libreOfficeFilter;  // LibreOffice's file of the server's .xls; null: the server's own
+};
+
+void PrintTo(const LayoutFile& c, std::ostream* os) { *os << c.name; }
+
+class LayoutReadBack : public ::testing::TestWithParam<LayoutFile> {};
+
+TEST_P(LayoutReadBack, TheReadersTakeBackTheLayoutWritten) {
+  const LayoutFile& c = GetParam();
+  ScratchFolder folder;
+  WorkbookData written = LaidOutWorkbook();
+  std::filesystem::path file = folder / c.file;
+  if (c.libreOfficeFilter) {
+    ASSERT_TRUE(SaveWorkbook(written, folder / "server.xls").ok());
+    CommandResult converted = ConvertWithLibreOffice(folder, folder / "server.xls", c.libreOfficeFilter);
+    ASSERT_EQ(converted.exit_code, 0) << converted.output;
+    file = folder / "out" / (std::string("server") + std::filesystem::path(c.file).extension().string());
+  } else {
+    ASSERT_TRUE(SaveWorkbook(written, file).ok());
+  }
+  std::string bytes = ReadFileBytes(file);
+  std::span<const std::uint8_t> contents(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  WorkbookData read;
+  OpenResult opened = file.extension() == ".xls" ? ReadWorkbook(contents, read) : openxml::ReadXlsxWorkbook(contents, read);
+  ASSERT_TRUE(opened.ok()) << opened.message;
+  ASSERT_EQ(read.sheets.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    SheetLayout expected = written.sheets[i].layout, got = read.sheets[i].layout;
+    expected.autoFilter.reset();
+    got.autoFilter.reset();
+    if (c.libreOfficeFilter) {
+      for (auto& [column, width] : expected.columnWidths) {
+        EXPECT_EQ(ColumnPixels(got.ColumnWidth(column)), ColumnPixels(width)) << "column " << int(column);
+      }
+      // LibreOffice writes a width for every column and a height for every row.
+      got.columnWidths = expected.columnWidths;
+      std::erase_if(got.rowHeights, [&](const auto& row) { return !expected.rowHeights.contains(row.first); });
+    }
+    EXPECT_EQ(got.columnWidths, expected.columnWidths);
+    EXPECT_EQ(got.rowHeights, expected.rowHeights);
+    EXPECT_EQ(got.merged, expected.merged);
+    EXPECT_EQ(got.pageSetup, expected.pageSetup);
+    EXPECT_EQ(got.window, expected.window);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LayoutReadBack,
+                         ::testing::Values(LayoutFile{"ServersXls", "layout.xls", nullptr},
+                                           LayoutFile{"LibreOfficesXls", "libreoffice.xls", "xls:MS Excel 97"},
+                                           LayoutFile{"LibreOfficesXlsx", "libreoffice.xlsx", "xlsx:Calc MS Excel 2007 XML"}),
+                         [](const auto& named) { return std::string(named.param.name); });
 
 }  // namespace
 }  // namespace xls::testing

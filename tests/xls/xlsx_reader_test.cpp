@@ -117,7 +117,7 @@ const PartsCase kPartsCases[] = {
            "<c r=\"I1\"><v>1.7976931348623158E+308</v></c><c r=\"IV65536\" t=\"b\"><v>0</v></c></row>",
            "<si><t>shared</t></si>");
      },
-     {{{0, 0}, 1.5}, {{0, 1}, u"shared"}, {{0, 2}, true}, {{0, 3}, u"ab"}, {{0, 4}, u"inline"}, {{0, 7}, -1e308},
+     {{{0, 0}, 1.5}, {{0, 1}, u"shared"}, {{0, 2}, true}, {{0, 3}, u"ab"}, {{0, 4}, u"inline"}, {{0, 5}, CellError::kDiv0}, {{0, 7}, -1e308},
       {{0, 8}, 1.7976931348623157e308}, {{65535, 255}, false}}},
     {"RichTextWithoutItsPhoneticGuide",
      [] {

@@ -29,6 +29,9 @@ class Calculation {
   // The cell's formula from now on, naming each sheet of the workbook as the sheet spells its
   // name; the cell is marked.
   void SetFormula(xls::SheetData& sheet, xls::CellRef cell, Formula formula);
+  // The cell's formula as a file holds it, with its last result already in the cell: nothing is
+  // marked, so the result stays until a change reaches the cell or a calculation is asked for.
+  void AdoptFormula(xls::SheetData& sheet, xls::CellRef cell, Formula formula);
   // The cell holds a value now, or nothing: any formula it had is gone, and the cell is marked.
   void SetValue(xls::SheetData& sheet, xls::CellRef cell);
   // Null for a cell without a formula.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xls {
@@ -64,6 +65,8 @@ struct HeaderFooter {
 // alone as it is; at most kMaxHeaderFooterUnits.
 std::u16string HeaderFooterCodes(const HeaderFooter& parts);
 inline constexpr std::size_t kMaxHeaderFooterUnits = 255;
+// The three parts of such a text; text before any section code is the centre's.
+HeaderFooter HeaderFooterOfCodes(std::u16string_view codes);
 
 inline constexpr std::uint16_t kPaperLetter = 1;  // the application's paper numbers, as Setup has them
 // A paper's size in points, upright; none for a number this server has no paper for.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -36,7 +37,9 @@ inline constexpr std::size_t kMaxFormulaTokens = 1800;  // bytes of parsed formu
 // A cell's formula as files hold it; the cell's value in `cells` is its last result.
 struct CellFormula {
   std::u16string text;               // "=SUM(A1:A3)", as the application shows it in A1 style
-  std::vector<std::uint8_t> tokens;  // its parsed form for an Excel 97 file; none: the value alone is written
+  // Its parsed form for an Excel 97 file; none: the value alone is written. A formula read from
+  // such a file comes with its tokens and no text until the engine reads them.
+  std::vector<std::uint8_t> tokens;
   bool calculateAlways = false;      // it calls NOW or TODAY
 };
 
@@ -60,6 +63,9 @@ struct DocumentProperties {
 struct WorkbookData {
   std::vector<SheetData> sheets;  // at least one
   DocumentProperties properties;
+  // Read from an Excel 97 file, whose formulas name other sheets by its EXTERNSHEET entries: the
+  // place in `sheets` of the sheet each entry names; none for one outside the workbook.
+  std::vector<std::optional<std::size_t>> externalSheets = {};
 };
 
 // What the writer reads: the same as WorkbookData, with the sheets left where their owner keeps
