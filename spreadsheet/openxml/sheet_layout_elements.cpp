@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "package_failure.h"
+#include "xls/sheet_limits.h"
 #include "xls/utf8_text.h"
 #include "xml_part.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr int kDigitPixels = 7;
-constexpr std::uint32_t kLastRow = 65535;
-constexpr std::uint32_t kLastColumn = 255;
+constexpr std::uint32_t kLastRow = xls::kSheetRows - 1;
+constexpr std::uint32_t kLastColumn = xls::kSheetColumns - 1;
 
 std::optional<double> NumberAttribute(const char** attributes, std::string_view name) {
   const char* text = Attribute(attributes, name);

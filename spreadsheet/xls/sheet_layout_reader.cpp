@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "little_endian.h"
+#include "xls/sheet_limits.h"
 
 namespace xls {
 namespace {
 
-constexpr std::uint16_t kLastColumn = 255;
-constexpr std::uint16_t kLastRow = 65535;
+constexpr std::uint16_t kLastColumn = kSheetColumns - 1;
+constexpr std::uint16_t kLastRow = kSheetRows - 1;
 constexpr double kPointsPerInch = 72;
 constexpr int kDigitPixels = 7;
 
