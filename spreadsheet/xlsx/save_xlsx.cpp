@@ -17,6 +17,7 @@
 #include "xls/atomic_file.h"
 #include "xls/utf8_text.h"
 #include "xlsx_formats.h"
+#include "xlsx_layout.h"
 
 namespace xlsx {
 namespace {
@@ -128,7 +129,9 @@ xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std:
       std::string name = xls::Utf8FromUtf16(sheet->name);
       lxw_worksheet* written = workbook_add_worksheet(book.book, name.c_str());
       if (!written) return failure(xls::SaveError::kInvalidData, "the sheet name '" + name + "' is not allowed");
-      if (lxw_error error = WriteCells(book.book, written, *sheet); error != LXW_NO_ERROR)
+      lxw_error error = WriteLayout(written, sheet->layout);
+      if (error == LXW_NO_ERROR) error = WriteCells(book.book, written, *sheet);
+      if (error != LXW_NO_ERROR)
         return failure(error == LXW_ERROR_MEMORY_MALLOC_FAILED ? xls::SaveError::kOutOfMemory
                                                                : xls::SaveError::kInvalidData,
                        "sheet '" + name + "': " + lxw_strerror(error));

@@ -10,6 +10,7 @@
 #include "openxml/read_xlsx.h"
 #include "xls/open_workbook.h"
 #include "xls/save_workbook.h"
+#include "xlsx/save_xlsx.h"
 #include "xls_test_support.h"
 
 namespace xls::testing {
@@ -143,9 +144,10 @@ TEST(LayoutReaders, LibreOfficeShowsTheLayout) {
   }
 }
 
-// What the readers of this server take back of a layout: of its own .xls, every part of it (the
-// autofilter aside, which opened files do not keep); of LibreOffice's .xls and .xlsx of that
-// file, which keep widths in LibreOffice's own units, the widths to a pixel and the rest exactly.
+// What the readers of this server take back of a layout: of its own .xls and .xlsx, every part of
+// it (the autofilter aside, which opened files do not keep); of LibreOffice's .xls and .xlsx of
+// the .xls, which keep widths in LibreOffice's own units, the widths to a pixel and the rest
+// exactly.
 struct LayoutFile {
   const char* name;
   const char* file;
@@ -166,8 +168,10 @@ TEST_P(LayoutReadBack, TheReadersTakeBackTheLayoutWritten) {
     CommandResult converted = ConvertWithLibreOffice(folder, folder / "server.xls", c.libreOfficeFilter);
     ASSERT_EQ(converted.exit_code, 0) << converted.output;
     file = folder / "out" / (std::string("server") + std::filesystem::path(c.file).extension().string());
-  } else {
+  } else if (file.extension() == ".xls") {
     ASSERT_TRUE(SaveWorkbook(written, file).ok());
+  } else {
+    ASSERT_TRUE(xlsx::SaveWorkbookAsXlsx(WorkbookView::Of(written), file).ok());
   }
   std::string bytes = ReadFileBytes(file);
   std::span<const std::uint8_t> contents(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -180,6 +184,8 @@ TEST_P(LayoutReadBack, TheReadersTakeBackTheLayoutWritten) {
     SheetLayout expected = written.sheets[i].layout, got = read.sheets[i].layout;
     expected.autoFilter.reset();
     got.autoFilter.reset();
+    // libxlsxwriter writes no height of its own standard 15 points.
+    if (file.extension() == ".xlsx" && !c.libreOfficeFilter) std::erase_if(expected.rowHeights, [](const auto& row) { return row.second.points == 15; });
     if (c.libreOfficeFilter) {
       for (auto& [column, width] : expected.columnWidths) {
         EXPECT_EQ(ColumnPixels(got.ColumnWidth(column)), ColumnPixels(width)) << "column " << int(column);
@@ -198,6 +204,7 @@ TEST_P(LayoutReadBack, TheReadersTakeBackTheLayoutWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Files, LayoutReadBack,
                          ::testing::Values(LayoutFile{"ServersXls", "layout.xls", nullptr},
+                                           LayoutFile{"ServersXlsx", "layout.xlsx", nullptr},
                                            LayoutFile{"LibreOfficesXls", "libreoffice.xls", "xls:MS Excel 97"},
                                            LayoutFile{"LibreOfficesXlsx", "libreoffice.xlsx", "xlsx:Calc MS Excel 2007 XML"}),
                          [](const auto& named) { return std::string(named.param.name); });
