@@ -9,6 +9,13 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 
+// A centre alone gets its section code too, as readers such as openpyxl take no text without one.
+std::string SectionedCodes(const xls::HeaderFooter& parts) {
+  std::u16string codes = xls::HeaderFooterCodes(parts);
+  if (parts.left.empty() && parts.right.empty() && !parts.center.empty()) codes = u"&C" + codes;
+  return xls::Utf8FromUtf16(codes);
+}
+
 // A row of 15 points is left as the library's standard height, which it writes as none.
 lxw_error WriteLines(lxw_worksheet* sheet, const xls::SheetLayout& layout) {
   lxw_row_col_options hidden{};
@@ -38,8 +45,7 @@ lxw_error WritePageSetup(lxw_worksheet* sheet, const xls::PageSetup& setup) {
   lxw_header_footer_options header{}, footer{};
   header.margin = setup.headerMargin / kPointsPerInch;
   footer.margin = setup.footerMargin / kPointsPerInch;
-  std::string headerText = xls::Utf8FromUtf16(xls::HeaderFooterCodes(setup.header));
-  std::string footerText = xls::Utf8FromUtf16(xls::HeaderFooterCodes(setup.footer));
+  std::string headerText = SectionedCodes(setup.header), footerText = SectionedCodes(setup.footer);
   if (lxw_error error = worksheet_set_header_opt(sheet, headerText.c_str(), &header); error != LXW_NO_ERROR) return error;
   if (lxw_error error = worksheet_set_footer_opt(sheet, footerText.c_str(), &footer); error != LXW_NO_ERROR) return error;
   if (setup.centerHorizontally) worksheet_center_horizontally(sheet);
