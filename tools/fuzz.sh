@@ -2,10 +2,10 @@
 # Builds fuzz targets with clang into the given folder and runs each in turn
 # for a bounded time, starting from its committed seeds (fuzz/seeds/<target>).
 # Usage: tools/fuzz.sh <build folder> <seconds each> <target>...
-# Targets: numtext, server (bytes on the server's socket), xls, xlsx, csv (the readers).
+# Targets: numtext, numberformat (the cells' number format codes), server (bytes on the server's socket), xls, xlsx, csv (the readers).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh <build folder> <seconds each> numtext|server|xls|xlsx|csv..."
+usage="usage: fuzz.sh <build folder> <seconds each> numtext|numberformat|server|xls|xlsx|csv..."
 folder="${1:?$usage}"
 seconds="${2:?$usage}"
 shift 2
@@ -16,6 +16,7 @@ declare -A executable max_len rss_limit
 for target in "$@"; do
   case "$target" in
     numtext) executable[$target]=numtext_fuzz max_len[$target]=12000 rss_limit[$target]=2048 ;;
+    numberformat) executable[$target]=number_format_fuzz max_len[$target]=4096 rss_limit[$target]=2048 ;;
     server) executable[$target]=server_socket_fuzz max_len[$target]=65536 rss_limit[$target]=2048 ;;
     xls | xlsx | csv) executable[$target]=${target}_reader_fuzz max_len[$target]=65536 rss_limit[$target]=4096 ;;
     *) echo "$usage" >&2; exit 2 ;;

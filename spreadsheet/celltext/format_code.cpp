@@ -234,7 +234,7 @@ std::vector<FormatSection> ReadFormatCode(std::u16string_view code) {
       bracketed = true;
     } else if (!quoted && code[i] == u']') {
       bracketed = false;
-    } else if (!quoted && (code[i] == u'\\' || code[i] == u'_' || code[i] == u'*')) {
+    } else if (!quoted && (code[i] == u'\\' || code[i] == u'_' || code[i] == u'*') && i + 1 < code.size()) {
       ++i;  // the next character is this one's, even a semicolon
     }
   }

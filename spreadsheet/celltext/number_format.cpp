@@ -73,7 +73,8 @@ void FormattedText::MarkFill(char16_t unit) {
 }
 
 FormattedText FormatNumber(double value, std::u16string_view code) {
-  if (!std::isfinite(value)) return GeneralText(value);
+  // Most cells have the General format: no code to read for them.
+  if (!std::isfinite(value) || code.empty() || code == u"General") return GeneralText(value);
   const std::vector<FormatSection> sections = ReadFormatCode(code);
   if (sections.size() == 1 && (sections[0].codes.empty() || sections[0].IsGeneral())) {
     FormattedText out = GeneralText(value);
@@ -102,6 +103,10 @@ FormattedText FormatNumber(double value, std::u16string_view code) {
 
 FormattedText FormatText(std::u16string_view text, std::u16string_view code) {
   FormattedText out;
+  if (code == u"General") {
+    out.text = text;
+    return out;
+  }
   const std::vector<FormatSection> sections = ReadFormatCode(code);
   const FormatSection* section = TextSection(sections);
   if (section == nullptr) {

@@ -120,7 +120,12 @@ void PlaceDecimals(const std::vector<Code>& codes, const std::vector<std::size_t
   }
 }
 
-std::string DigitsText(long long number) { return number == 0 ? std::string() : std::to_string(number); }
+// The digits of a whole number, none for 0; doubles beyond 15 digits keep the 15 the
+// application keeps.
+std::string WholeDigits(double number) {
+  const SignificantDigits digits = DigitsOf(number);
+  return DecimalPartsOf(RoundTo(digits, digits.exponent + 1), 0).integer;
+}
 
 // The scientific form's exponent for the number's own: with n integer places of 0 alone the
 // mantissa has n integer digits; with # or ? among them the exponent is a multiple of n.
@@ -133,19 +138,20 @@ int ScientificExponent(const std::vector<Code>& codes, const std::vector<std::si
   return static_cast<int>(std::floor(static_cast<double>(exponent) / places)) * places;
 }
 
+// Whole numbers held as doubles, which no magnitude overflows.
 struct Fraction {
-  long long whole = 0, numerator = 0, denominator = 1;
+  double whole = 0, numerator = 0, denominator = 1;
 };
 
 // The nearest fraction with at most `digits` digits in its denominator, the smallest
 // denominator of equally near ones.
 Fraction NearestFraction(double part, int digits) {
-  const long long most = static_cast<long long>(std::pow(10, std::min(digits, 4))) - 1;
-  Fraction best{0, std::llround(part), 1};
-  double bestError = std::fabs(part - static_cast<double>(best.numerator));
-  for (long long denominator = 2; denominator <= most && bestError > 0; ++denominator) {
-    const long long numerator = std::llround(part * static_cast<double>(denominator));
-    const double error = std::fabs(part - static_cast<double>(numerator) / static_cast<double>(denominator));
+  const double most = std::pow(10, std::min(digits, 4)) - 1;
+  Fraction best{0, std::round(part), 1};
+  double bestError = std::fabs(part - best.numerator);
+  for (double denominator = 2; denominator <= most && bestError > 0; ++denominator) {
+    const double numerator = std::round(part * denominator);
+    const double error = std::fabs(part - numerator / denominator);
     if (error < bestError - 1e-12) best = {0, numerator, denominator}, bestError = error;
   }
   return best;
@@ -157,14 +163,13 @@ void ShowFraction(const std::vector<Code>& codes, const Places& places, double m
   const double whole = mixed ? std::floor(magnitude) : 0;
   const double part = magnitude - whole;
   Fraction fraction = places.fixedDenominator > 0
-                          ? Fraction{0, std::llround(part * places.fixedDenominator), places.fixedDenominator}
+                          ? Fraction{0, std::round(part * places.fixedDenominator), double(places.fixedDenominator)}
                           : NearestFraction(part, static_cast<int>(places.denominator.size()));
-  fraction.whole = static_cast<long long>(whole);
+  fraction.whole = whole;
   if (mixed && fraction.numerator == fraction.denominator) ++fraction.whole, fraction.numerator = 0;
   if (mixed && fraction.numerator == 0) {
     // A whole number shows spaces where its fraction would stand, and 0 for nothing at all.
-    std::string digits = fraction.whole == 0 ? "0" : std::to_string(fraction.whole);
-    PlaceInteger(codes, places.integer, digits, false, shown);
+    PlaceInteger(codes, places.integer, fraction.whole == 0 ? "0" : WholeDigits(fraction.whole), false, shown);
     const std::size_t first = places.numerator.front(), slash = places.numerator.back() + 1;
     const std::size_t last = places.denominator.empty() ? slash + 2 : places.denominator.back() + 1;
     for (std::size_t i = first; i < last && i < codes.size(); ++i) {
@@ -173,11 +178,10 @@ void ShowFraction(const std::vector<Code>& codes, const Places& places, double m
     }
     return;
   }
-  PlaceInteger(codes, places.integer, DigitsText(fraction.whole), false, shown);
-  std::string numerator = std::to_string(fraction.numerator);
-  PlaceInteger(codes, places.numerator, numerator, false, shown);
+  PlaceInteger(codes, places.integer, WholeDigits(fraction.whole), false, shown);
+  PlaceInteger(codes, places.numerator, fraction.numerator == 0 ? "0" : WholeDigits(fraction.numerator), false, shown);
   if (places.fixedDenominator == 0) {
-    const std::string denominator = std::to_string(fraction.denominator);
+    const std::string denominator = WholeDigits(fraction.denominator);
     for (std::size_t k = 0; k < places.denominator.size(); ++k) {
       const std::size_t i = places.denominator[k];
       if (k < denominator.size()) shown[i] = std::u16string(1, static_cast<char16_t>(denominator[k]));

@@ -207,6 +207,33 @@ TEST(NumberFormat, NumbersNoTextShows) {
   EXPECT_TRUE(FormatNumber(-1, u"0.00").showable);
 }
 
+// Codes cut short, or of codes that make no number, show what they can and never fail: a lone
+// escape shows itself, a quote or bracket never closed takes the rest of the code.
+TEST(NumberFormat, DamagedCodes) {
+  const Case cases[] = {
+      {5, u"0\\", u"5\\"},
+      {5, u"0_", u"5_"},
+      {5, u"0*", u"5*"},
+      {5, u"0\"abc", u"5abc"},
+      {5, u"[Red0", u"5"},
+      {5, u"[h", u"120"},
+      {5, u"0;", u"5"},
+      {-5, u"0;", u""},
+      {0.5, u"?/", u"1/"},
+      {0.5, u"/", u"/"},
+      {1e-300, u"0.0,,,", u"0.0"},
+      {1, u"[hhhhhhhhhh]", u"0000000024"},
+      {45000, u"dddddddd yyyyyyy mmmmmmm", u"Wednesday 2023 March"},
+      {1e20, u"# ?/?", u"100000000000000000000    "},  // beyond what a long long holds
+      {1e20, u"?/?", u"100000000000000000000/1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Narrow(FormatNumber(c.value, c.code).text), Narrow(c.text)) << Narrow(c.code);
+  EXPECT_EQ(Narrow(FormatNumber(1e300, u"0%").text), "1" + std::string(302, '0') + "%");
+  for (std::u16string_view code : {u"E+", u"E-0", u"#E+", u".E+00", u"[<5", u"[=", u"[$", u"[Color99]0"})
+    FormatNumber(5, code);
+  EXPECT_EQ(Narrow(FormatText(u"x", u"@\\").text), "x\\");
+}
+
 TEST(NumberFormat, SectionColours) {
   EXPECT_EQ(FormatNumber(-5, u"0;[Red]-0").color, 0x0000FFu);
   EXPECT_EQ(FormatNumber(5, u"[Blue]0;[Red]-0").color, 0xFF0000u);
