@@ -162,7 +162,10 @@ void ShowFraction(const std::vector<Code>& codes, const Places& places, double m
   const bool mixed = !places.integer.empty();
   const double whole = mixed ? std::floor(magnitude) : 0;
   const double part = magnitude - whole;
-  Fraction fraction = places.fixedDenominator > 0
+  // From 2^53 on a double holds no fraction: such a number is its own numerator.
+  constexpr double kWholeDoubles = 9007199254740992.0;
+  Fraction fraction = part >= kWholeDoubles ? Fraction{0, part, 1}
+                      : places.fixedDenominator > 0
                           ? Fraction{0, std::round(part * places.fixedDenominator), double(places.fixedDenominator)}
                           : NearestFraction(part, static_cast<int>(places.denominator.size()));
   fraction.whole = whole;

@@ -229,6 +229,7 @@ TEST(NumberFormat, DamagedCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(Narrow(FormatNumber(c.value, c.code).text), Narrow(c.text)) << Narrow(c.code);
   EXPECT_EQ(Narrow(FormatNumber(1e300, u"0%").text), "1" + std::string(302, '0') + "%");
+  EXPECT_EQ(Narrow(FormatNumber(1e308, u"?/?").text), "1" + std::string(308, '0') + "/1");  // no fraction left
   for (std::u16string_view code : {u"E+", u"E-0", u"#E+", u".E+00", u"[<5", u"[=", u"[$", u"[Color99]0"})
     FormatNumber(5, code);
   EXPECT_EQ(Narrow(FormatText(u"x", u"@\\").text), "x\\");
