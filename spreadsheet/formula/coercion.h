@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formula/text_matching.h"
 #include "formula/value.h"
 
 namespace formula {
@@ -39,8 +40,6 @@ std::u16string NumberText(double value);
 // ignoring case, nothing counting as 0, "" or FALSE beside the other operand.
 int Compare(const Value& left, const Value& right);
 
-// Upper-case of ASCII and Latin-1 letters, for comparisons that ignore case.
-std::u16string FoldCase(std::u16string_view text);
 
 // The number rounded half away from zero to `digits` decimal places (negative: tens,
 // hundreds, …), judged by its 15 significant digits, as the application rounds: 2.675 gives

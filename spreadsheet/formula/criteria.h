@@ -2,6 +2,7 @@
 // optionally after a comparison, that each cell is tested against.
 #pragma once
 
+#include "formula/text_matching.h"
 #include "formula/value.h"
 
 namespace formula {
@@ -16,9 +17,5 @@ class Criterion {
   Test test_ = Test::kEqual;
   Value operand_;
 };
-
-// Whether `text` matches `pattern`, ignoring case, where * stands for any run of characters, ?
-// for one, and ~ takes the next character as it is.
-bool WildcardMatch(std::u16string_view pattern, std::u16string_view text);
 
 }  // namespace formula

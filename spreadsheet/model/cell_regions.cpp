@@ -3,12 +3,14 @@
 #include <algorithm>
 
 namespace model {
-namespace {
 
 bool Filled(const xls::SheetData& sheet, int32_t row, int32_t column) {
   if (row < 1 || row > kSheetRows || column < 1 || column > kSheetColumns) return false;
   return sheet.cells.contains({static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)});
 }
+
+namespace {
+
 
 // Whether any cell of rows `top` to `bottom` in columns `left` to `right` is filled.
 bool AnyFilled(const xls::SheetData& sheet, int32_t top, int32_t bottom, int32_t left, int32_t right) {
@@ -61,6 +63,20 @@ CellArea CurrentRegionOf(const xls::SheetData& sheet, const CellArea& area) {
       ++right;
   }
   return {top, left, bottom - top + 1, right - left + 1};
+}
+
+CellArea FilledBlockAround(const xls::SheetData& sheet, CellArea block) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    const int32_t top = block.firstRow, left = block.firstColumn, bottom = block.LastRow(), right = block.LastColumn();
+    if (top > 1 && AnyFilled(sheet, top - 1, top - 1, left, right)) --block.firstRow, ++block.rows, grew = true;
+    if (bottom < kSheetRows && AnyFilled(sheet, bottom + 1, bottom + 1, left, right)) ++block.rows, grew = true;
+    if (left > 1 && AnyFilled(sheet, block.firstRow, block.LastRow(), left - 1, left - 1))
+      --block.firstColumn, ++block.columns, grew = true;
+    if (right < kSheetColumns && AnyFilled(sheet, block.firstRow, block.LastRow(), right + 1, right + 1))
+      ++block.columns, grew = true;
+  }
+  return block;
 }
 
 }  // namespace model

@@ -23,4 +23,11 @@ CellArea EndOf(const xls::SheetData& sheet, const CellArea& from, Direction dire
 // corners too) hold no filled cell.
 CellArea CurrentRegionOf(const xls::SheetData& sheet, const CellArea& area);
 
+// Whether the cell (row and column from 1) holds a value.
+bool Filled(const xls::SheetData& sheet, int32_t row, int32_t column);
+
+// The area grown a row or a column at a time while the line beside it holds a value: the
+// block AutoFilter takes for one cell.
+CellArea FilledBlockAround(const xls::SheetData& sheet, CellArea block);
+
 }  // namespace model

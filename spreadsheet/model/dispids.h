@@ -60,6 +60,7 @@ inline constexpr DISPID kEnd = 0x1F4;
 inline constexpr DISPID kEntireColumn = 0xF6;
 inline constexpr DISPID kEntireRow = 0xF7;
 inline constexpr DISPID kExportAsFixedFormat = 0x9BD;
+inline constexpr DISPID kFilterMode = 0x320;
 inline constexpr DISPID kFitToPagesTall = 0x3F5;
 inline constexpr DISPID kFitToPagesWide = 0x3F6;
 inline constexpr DISPID kFont = 0x92;

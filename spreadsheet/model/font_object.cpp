@@ -4,6 +4,7 @@
 
 #include "dispids.h"
 #include "format_constants.h"
+#include "row_heights.h"
 
 namespace model {
 namespace {
@@ -61,9 +62,9 @@ constexpr Member<FontObject> kTable[] = {
     {{"Underline", dispid::kUnderline, kGet, {}, VT_VARIANT}, &FontObject::Get<kUnderline>},
     {{"Underline", dispid::kUnderline, kPut, {}, VT_VARIANT}, &FontObject::Put<kUnderline>},
     {{"Size", dispid::kSize, kGet, {}, VT_VARIANT}, &FontObject::Get<kSize>},
-    {{"Size", dispid::kSize, kPut, {}, VT_VARIANT}, &FontObject::Put<kSize>},
+    {{"Size", dispid::kSize, kPut, {}, VT_VARIANT}, &FontObject::PutFitting<kSize>},
     {{"Name", dispid::kName, kGet, {}, VT_VARIANT}, &FontObject::Get<kName>},
-    {{"Name", dispid::kName, kPut, {}, VT_VARIANT}, &FontObject::Put<kName>},
+    {{"Name", dispid::kName, kPut, {}, VT_VARIANT}, &FontObject::PutFitting<kName>},
     {{"Color", dispid::kColor, kGet, {}, VT_VARIANT}, &FontObject::Get<kColor>},
     {{"Color", dispid::kColor, kPut, {}, VT_VARIANT}, &FontObject::Put<kColor>},
     {{"ColorIndex", dispid::kColorIndex, kGet, {}, VT_VARIANT}, &FontObject::Get<kColorIndex>},
@@ -73,5 +74,9 @@ constexpr Member<FontObject> kTable[] = {
 }  // namespace
 
 const std::span<const Member<FontObject>> FontObject::kMembers = kTable;
+
+void FontObject::FitRows() const {
+  if (auto sheet = target_.Lock()) FitAutomaticRowHeights(sheet->data, target_.Area());
+}
 
 }  // namespace model

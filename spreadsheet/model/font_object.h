@@ -25,8 +25,17 @@ class FontObject final : public DispatchObject<FontObject> {
   HRESULT Put(MemberCall& call) {
     return PutFormatProperty<xls::FontFormat>(call, target_, property, u"Font", [](xls::CellFormat& f) -> xls::FontFormat& { return f.font; });
   }
+  // Size and Name: the rows whose height follows their fonts fit them again.
+  template <const FormatProperty<xls::FontFormat>& property>
+  HRESULT PutFitting(MemberCall& call) {
+    HRESULT hr = Put<property>(call);
+    if (SUCCEEDED(hr)) FitRows();
+    return hr;
+  }
 
  private:
+  void FitRows() const;
+
   FormatTarget target_;
 };
 

@@ -11,6 +11,7 @@
 #include "celltext/shown_text.h"
 #include "merged_areas.h"
 #include "range_object.h"
+#include "row_heights.h"
 
 namespace model {
 namespace {
@@ -30,54 +31,6 @@ std::optional<double> Common(int32_t first, int32_t last, ValueOf valueOf) {
     if (valueOf(line) != common) return std::nullopt;
   }
   return common;
-}
-
-// The height a row fits: that of the tallest of its cells, each shown in its own font,
-// rotation and wrapping, a formatted cell without a value by its font's line; merged cells do
-// not count. A row with none has the standard height.
-double FittedRowHeight(const xls::SheetData& sheet, std::uint16_t row) {
-  const xls::SheetLayout& layout = sheet.layout;
-  std::map<std::uint8_t, std::u16string> shown;
-  for (auto cell = sheet.cells.lower_bound({row, 0}); cell != sheet.cells.end() && cell->first.row == row; ++cell) {
-    shown[cell->first.column] = ShownText(sheet, cell->first, cell->second);
-  }
-  std::span<const std::uint16_t> formats = sheet.formats.Row(row);
-  for (std::size_t column = 0; column < formats.size(); ++column) {
-    if (formats[column] != 0) shown.try_emplace(static_cast<std::uint8_t>(column));
-  }
-  double height = 0;
-  for (const auto& [column, text] : shown) {
-    if (MergedAreaAt(layout, row + 1, column + 1)) continue;
-    double room = xls::ColumnPoints(layout.ColumnWidth(column)) - 2 * kCellPadding;
-    height = std::max(height, TextExtentDown(text, sheet.formats.At({row, column}), room));
-  }
-  return height == 0 ? xls::kStandardRowHeight : std::round(height * 20) / 20;
-}
-
-bool HasValue(const xls::SheetData& sheet, int32_t row, int32_t column) {
-  auto cell = sheet.cells.find({static_cast<std::uint16_t>(row - 1), static_cast<std::uint8_t>(column - 1)});
-  return cell != sheet.cells.end() && !std::holds_alternative<std::monostate>(cell->second);
-}
-
-// The cell grown a row or a column at a time while the line beside it holds a value.
-CellArea FilledBlockAround(const xls::SheetData& sheet, CellArea block) {
-  auto lineHasValue = [&](int32_t row0, int32_t row1, int32_t column0, int32_t column1) {
-    for (int32_t row = row0; row <= row1; ++row)
-      for (int32_t column = column0; column <= column1; ++column)
-        if (HasValue(sheet, row, column)) return true;
-    return false;
-  };
-  for (bool grew = true; grew;) {
-    grew = false;
-    const int32_t top = block.firstRow, left = block.firstColumn, bottom = block.LastRow(), right = block.LastColumn();
-    if (top > 1 && lineHasValue(top - 1, top - 1, left, right)) --block.firstRow, ++block.rows, grew = true;
-    if (bottom < kSheetRows && lineHasValue(bottom + 1, bottom + 1, left, right)) ++block.rows, grew = true;
-    if (left > 1 && lineHasValue(block.firstRow, block.LastRow(), left - 1, left - 1))
-      --block.firstColumn, ++block.columns, grew = true;
-    if (right < kSheetColumns && lineHasValue(block.firstRow, block.LastRow(), right + 1, right + 1))
-      ++block.columns, grew = true;
-  }
-  return block;
 }
 
 // Points taken by columns first..last (counted from 1); none when first > last.
@@ -187,14 +140,8 @@ HRESULT RangeObject::AutoFit(MemberCall& call) {
   if (!columns && !rows) return call.Raise(u"AutoFit method of Range class failed");
   xls::SheetLayout& layout = sheet->data.layout;
   if (rows) {
-    for (int32_t row = area_.firstRow; row <= area_.LastRow(); ++row) {
-      auto line = static_cast<std::uint16_t>(row - 1);
-      double height = FittedRowHeight(sheet->data, line);
-      if (height == xls::kStandardRowHeight)
-        layout.rowHeights.erase(line);
-      else
-        layout.rowHeights[line] = {height, false};
-    }
+    for (int32_t row = area_.firstRow; row <= area_.LastRow(); ++row)
+      FitRowHeight(sheet->data, static_cast<std::uint16_t>(row - 1));
     return S_OK;
   }
   std::map<std::uint8_t, double> widest;  // points of text, by column
@@ -215,32 +162,6 @@ HRESULT RangeObject::AutoFit(MemberCall& call) {
     layout.columnWidths[column] = std::min(xls::ColumnCharacters(pixels), xls::kMaxColumnWidth);
   }
   return S_OK;
-}
-
-// Without arguments the arrows of the range's block come on, or go off where the sheet has
-// them already: a range of one cell stands for the block of filled cells around it. Filtering
-// by a field's criteria hides rows, which this server does not do; it says so.
-HRESULT RangeObject::AutoFilter(MemberCall& call) {
-  auto sheet = sheet_.Lock();
-  if (!sheet) return call.Raise(kClosedDocument);
-  for (unsigned k = 0; k < 5; ++k) {
-    if (call.Given(k))
-      return call.Raise(u"AutoFilter method of Range class failed: this server shows the filter's arrows but "
-                        u"filters no rows; call AutoFilter without arguments.");
-  }
-  xls::SheetLayout& layout = sheet->data.layout;
-  if (layout.autoFilter) {
-    layout.autoFilter.reset();
-    return call.ReturnBoolean(true);
-  }
-  CellArea block = area_.rows == 1 && area_.columns == 1 ? FilledBlockAround(sheet->data, area_) : area_;
-  if (block.rows == 1 && block.columns == 1 && !HasValue(sheet->data, block.firstRow, block.firstColumn))
-    return call.Raise(u"AutoFilter method of Range class failed: the range holds no data to filter.");
-  layout.autoFilter = xls::CellBlock{static_cast<std::uint16_t>(block.firstRow - 1),
-                                     static_cast<std::uint16_t>(block.LastRow() - 1),
-                                     static_cast<std::uint8_t>(block.firstColumn - 1),
-                                     static_cast<std::uint8_t>(block.LastColumn() - 1)};
-  return call.ReturnBoolean(true);
 }
 
 // Across: each row merged on its own.

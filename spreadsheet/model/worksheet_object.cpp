@@ -41,6 +41,10 @@ constexpr Member<WorksheetObject> kTable[] = {
     {{"Delete", dispid::kDelete, kMethod, {}, VT_EMPTY}, &WorksheetObject::Delete},
     {{"Parent", dispid::kParent, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetParent},
     {{"Application", dispid::kApplication, kGet, {}, VT_DISPATCH}, &WorksheetObject::GetApplication},
+    {{"AutoFilterMode", dispid::kAutoFilterMode, kGet, {}, VT_BOOL}, &WorksheetObject::GetAutoFilterMode},
+    {{"AutoFilterMode", dispid::kAutoFilterMode, kPut, {}, VT_BOOL}, &WorksheetObject::PutAutoFilterMode},
+    {{"FilterMode", dispid::kFilterMode, kGet, {}, VT_BOOL}, &WorksheetObject::GetFilterMode},
+    {{"ShowAllData", dispid::kShowAllData, kMethod, {}, VT_EMPTY}, &WorksheetObject::ShowAllData},
 };
 
 }  // namespace

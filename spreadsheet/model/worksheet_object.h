@@ -41,6 +41,11 @@ class WorksheetObject final : public DispatchObject<WorksheetObject> {
   HRESULT Delete(MemberCall& call);
   HRESULT GetParent(MemberCall& call);
   HRESULT GetApplication(MemberCall& call);
+  // The filter's arrows and criteria (filter_members.cpp).
+  HRESULT GetAutoFilterMode(MemberCall& call);
+  HRESULT PutAutoFilterMode(MemberCall& call);
+  HRESULT GetFilterMode(MemberCall& call);
+  HRESULT ShowAllData(MemberCall& call);
 
  private:
   HRESULT ReturnArea(MemberCall& call, const CellArea& area, Along along);

@@ -497,11 +497,11 @@ void WriteEmptyDimensions(ByteBuffer& out) {
 // in twips, reserved, unused, flags (fUnsynced for a height set by hand, fDyZero for a hidden
 // row; reserved bit 8 set), XF 15 (unused while the row has no format).
 void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column, bool has_cells,
-              const RowHeight* height) {
+              const RowHeight* height, bool hidden) {
   double points = height ? height->points : kStandardRowHeight;
   std::uint16_t flags = 0x0100;
   if (height && height->custom) flags |= 0x0040;
-  if (points == 0) flags |= 0x0020;
+  if (points == 0 || hidden) flags |= 0x0020;
   std::size_t start = BeginRecord(out, RecordType::kRow);
   out.U16(row);
   out.U16(has_cells ? first_column : 0);

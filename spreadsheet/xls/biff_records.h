@@ -74,9 +74,10 @@ void WriteFilterDatabase(ByteBuffer& out, std::uint16_t extern_sheet, std::uint1
 void WriteAutoFilterInfo(ByteBuffer& out, const CellBlock& block);
 void WriteDimensions(ByteBuffer& out, CellRef first, CellRef last);
 void WriteEmptyDimensions(ByteBuffer& out);
-// A row without cells spans no columns; `height` is null for the standard height.
+// A row without cells spans no columns; `height` is null for the standard height. A `hidden`
+// row keeps its height for when it shows again.
 void WriteRow(ByteBuffer& out, std::uint16_t row, std::uint8_t first_column, std::uint8_t last_column, bool has_cells,
-              const RowHeight* height);
+              const RowHeight* height, bool hidden = false);
 // Cell records: `xf` is the number of the cell's XF.
 void WriteNumber(ByteBuffer& out, CellRef at, std::uint16_t xf, double value);
 void WriteLabelSst(ByteBuffer& out, CellRef at, std::uint16_t xf, std::uint32_t string_index);

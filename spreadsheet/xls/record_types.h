@@ -71,6 +71,8 @@ enum class RecordType : std::uint16_t {
   kCalcRefMode = 0x000F,
   kCalcSaveRecalc = 0x005F,
   kAutoFilterInfo = 0x009D,
+  kAutoFilter = 0x009E,
+  kFilterMode = 0x009B,
   kColInfo = 0x007D,
   kDefaultRowHeight = 0x0225,
   kDefColWidth = 0x0055,

@@ -9,6 +9,7 @@
 #include "cell_styles.h"
 #include "layout_records.h"
 #include "cell_name.h"
+#include "filter_records.h"
 #include "formula_records.h"
 #include "shared_strings.h"
 #include "xls/sheet_limits.h"
@@ -44,6 +45,7 @@ struct RowSpan {
   std::uint8_t first_column, last_column;
   bool has_cells;
   const RowHeight* height;
+  bool hidden;  // by the AutoFilter
 };
 
 // Writes the cell's record; false, with nothing written, for a value the format cannot hold.
@@ -82,7 +84,8 @@ std::size_t BodiesSizeBound(const WorkbookView& workbook) {
     for (std::size_t row = 0; row < sheet->formats.RowsInUse(); ++row) {
       cells += sheet->formats.Row(static_cast<std::uint16_t>(row)).size();
     }
-    std::size_t rows = std::min<std::size_t>(cells + sheet->layout.rowHeights.size(), kSheetRows);
+    std::size_t rows =
+        std::min<std::size_t>(cells + sheet->layout.rowHeights.size() + sheet->layout.filteredRows.size(), kSheetRows);
     std::size_t merged = sheet->layout.merged.size();
     bound += 18 * cells + (kRowRecordBytes + 2) * rows + 8 * kBlocks + 8 * merged + 6 * (merged / 1026 + 1) + 96;
     for (const auto& [at, formula] : sheet->formulas) {
@@ -138,7 +141,8 @@ class SheetWriter {
         if (height != heights.end() && height->first == row) own_height = &(height++)->second;
         bool has_values = !cells.empty();
         bool has_cells = has_values || !formats.empty();
-        if (!has_cells && !own_height) continue;
+        bool hidden = sheet.layout.filteredRows.contains(row);
+        if (!has_cells && !own_height && !hidden) continue;
         std::size_t first_column = has_values ? cells.front().column : 255;
         std::size_t last_column = has_values ? cells.back().column : 0;
         for (std::size_t column = 0; column < formats.size(); ++column) {
@@ -153,10 +157,13 @@ class SheetWriter {
                          static_cast<std::uint8_t>(first_column),
                          static_cast<std::uint8_t>(last_column),
                          has_cells,
-                         own_height};
+                         own_height,
+                         hidden};
       }
       if (count == 0) {
-        bool rest_empty = it == sheet.cells.end() && height == heights.end();
+        const auto& hidden = sheet.layout.filteredRows;
+        bool rest_empty = it == sheet.cells.end() && height == heights.end() &&
+                          (hidden.empty() || *hidden.rbegin() < (block + 1) * kRowsPerBlock);
         if (rest_empty && (block + 1) * kRowsPerBlock >= sheet.formats.RowsInUse()) break;
         continue;
       }
@@ -184,7 +191,7 @@ class SheetWriter {
     out.PatchU32(index_positions, static_cast<std::uint32_t>(out.size()));
     WriteShortRecord(out, RecordType::kDefColWidth, 8);
     WriteColumnInfos(out, layout);
-    if (layout.autoFilter) WriteAutoFilterInfo(out, *layout.autoFilter);
+    WriteFilterRecords(out, layout);
     if (summary_.first) {
       WriteDimensions(out, *summary_.first, *summary_.last);
     } else {
@@ -218,7 +225,8 @@ class SheetWriter {
   std::optional<std::string> WriteBlock(ByteBuffer& out, std::span<const RowSpan> rows, std::size_t sheet_index,
                                         SheetXfs& xfs) {
     std::size_t first_row_at = out.size();
-    for (const RowSpan& row : rows) WriteRow(out, row.row, row.first_column, row.last_column, row.has_cells, row.height);
+    for (const RowSpan& row : rows)
+      WriteRow(out, row.row, row.first_column, row.last_column, row.has_cells, row.height, row.hidden);
     std::uint16_t steps[kRowsPerBlock];
     std::size_t previous = first_row_at + kRowRecordBytes;
     // The table's slots for a row's texts are asked of memory while the row before is written.

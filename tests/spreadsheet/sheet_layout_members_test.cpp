@@ -231,10 +231,139 @@ TEST_F(SheetLayoutMembersTest, AutoFilterPutsArrowsOverTheBlock) {
   ASSERT_EQ(Get(Range(u"B2").Get(), u"AutoFilter").hr, S_OK);
   EXPECT_EQ(arrowsSaved(), -1) << "a second call takes the arrows away";
   ASSERT_EQ(Get(Range(u"A1:A1").Get(), u"AutoFilter").hr, DISP_E_EXCEPTION) << "nothing to filter";
-  Outcome criteria = Get(Range(u"B2:C4").Get(), u"AutoFilter", {Value::Integer(1), Value::Text(u"x")});
-  EXPECT_EQ(criteria.hr, DISP_E_EXCEPTION);
+  Outcome criteria = Get(Range(u"B2:C4").Get(), u"AutoFilter", {Value::Integer(3), Value::Text(u"x")});
+  EXPECT_EQ(criteria.hr, DISP_E_EXCEPTION) << "B2:C4 has no third field";
   EXPECT_EQ(criteria.scode, kApplicationError);
   EXPECT_EQ(arrowsSaved(), -1) << "a refused filter changes nothing";
+}
+
+// XlAutoFilterOperator.
+constexpr int32_t kAnd = 1, kOr = 2, kTop10Items = 3, kBottom10Items = 4, kTop10Percent = 5, kFilterValues = 7;
+
+// A1:B8 under a header row: fruits (one blank) and amounts (a text and a boolean among them).
+class AutoFilterTest : public SheetLayoutMembersTest {
+ protected:
+  void SetUp() override {
+    SheetLayoutMembersTest::SetUp();
+    const char16_t* fruits[] = {u"Fruit", u"apple", u"banana", u"cherry", nullptr, u"avocado", u"Apricot", u"pear"};
+    for (int row = 1; row <= 8; ++row) {
+      std::u16string at = u"A" + U16(std::to_string(row));
+      if (fruits[row - 1] != nullptr) SetValue(at, Value::Text(fruits[row - 1]));
+    }
+    SetValue(u"B1", Value::Text(u"Amount"));
+    const double amounts[] = {5, 12, 10, 20};
+    for (int row = 2; row <= 5; ++row) SetValue(u"B" + U16(std::to_string(row)), Value::Number(amounts[row - 2]));
+    SetValue(u"B6", Value::Text(u"n/a"));
+    SetValue(u"B7", Value::Number(7));
+    SetValue(u"B8", Value::Boolean(true));
+  }
+  // The data rows (2 to 8) that show: a hidden row's height reads 0.
+  std::string ShownRows() {
+    std::string rows;
+    for (int row = 2; row <= 8; ++row) {
+      if (Property(u"A" + U16(std::to_string(row)), u"RowHeight") == "0") continue;
+      rows += (rows.empty() ? "" : " ") + std::to_string(row);
+    }
+    return rows;
+  }
+  Outcome Filter(std::vector<Value> arguments) { return Get(Range(u"A1").Get(), u"AutoFilter", arguments); }
+  Outcome OnSheet(const char16_t* member) { return Get(objects.sheet.Get(), member); }
+};
+
+Value List(const std::vector<std::u16string>& values) {
+  std::vector<Value> elements;
+  for (const auto& value : values) elements.push_back(Value::Text(value));
+  return Block(1, static_cast<int>(values.size()), elements);
+}
+
+TEST_F(AutoFilterTest, CriteriaHideTheRowsThatFailThem) {
+  struct Case {
+    const char* name;
+    std::vector<Value> arguments;  // Field, Criteria1, Operator, Criteria2
+    std::string shown;
+  } cases[] = {
+      {"equal, ignoring case", {Value::Integer(1), Value::Text(u"APPLE")}, "2"},
+      {"wildcards", {Value::Integer(1), Value::Text(u"a*")}, "2 6 7"},
+      {"one character", {Value::Integer(1), Value::Text(u"?ear")}, "8"},
+      {"not matching", {Value::Integer(1), Value::Text(u"<>a*")}, "3 4 5 8"},
+      {"blanks", {Value::Integer(1), Value::Text(u"=")}, "5"},
+      {"non-blanks", {Value::Integer(1), Value::Text(u"<>")}, "2 3 4 6 7 8"},
+      {"texts in order", {Value::Integer(1), Value::Text(u">c")}, "4 8"},
+      {"numbers only compare with numbers", {Value::Integer(2), Value::Text(u">=10")}, "3 4 5"},
+      {"and", {Value::Integer(2), Value::Text(u">=10"), Value::Integer(kAnd), Value::Text(u"<15")}, "3 4"},
+      {"or", {Value::Integer(2), Value::Text(u"<6"), Value::Integer(kOr), Value::Text(u">15")}, "2 5"},
+      {"a number", {Value::Integer(2), Value::Number(10)}, "4"},
+      {"a boolean", {Value::Integer(2), Value::Text(u"TRUE")}, "8"},
+      {"values", {Value::Integer(1), List({u"apple", u"pear", u"="}), Value::Integer(kFilterValues)}, "2 5 8"},
+      {"values as shown", {Value::Integer(2), List({u"12", u"n/a"}), Value::Integer(kFilterValues)}, "3 6"},
+      {"top items", {Value::Integer(2), Value::Integer(2), Value::Integer(kTop10Items)}, "3 5"},
+      {"bottom items", {Value::Integer(2), Value::Integer(1), Value::Integer(kBottom10Items)}, "2"},
+      {"top percent", {Value::Integer(2), Value::Integer(40), Value::Integer(kTop10Percent)}, "3 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome filtered = Filter(c.arguments);
+    ASSERT_EQ(filtered.hr, S_OK) << std::string(filtered.description.begin(), filtered.description.end());
+    EXPECT_EQ(ShownRows(), c.shown);
+    EXPECT_EQ(Shown(OnSheet(u"FilterMode")), "True");
+    ASSERT_EQ(OnSheet(u"ShowAllData").hr, S_OK);
+    EXPECT_EQ(ShownRows(), "2 3 4 5 6 7 8");
+  }
+  // Each field keeps its criteria: a row shows when it meets those of every field.
+  ASSERT_EQ(Filter({Value::Integer(1), Value::Text(u"a*")}).hr, S_OK);
+  ASSERT_EQ(Filter({Value::Integer(2), Value::Text(u">6")}).hr, S_OK);
+  EXPECT_EQ(ShownRows(), "7");
+  ASSERT_EQ(Filter({Value::Integer(1)}).hr, S_OK) << "a Field alone shows all of it again";
+  EXPECT_EQ(ShownRows(), "3 4 5 7");
+}
+
+TEST_F(AutoFilterTest, ModesShowAllDataAndRefusedCriteria) {
+  EXPECT_EQ(Shown(OnSheet(u"AutoFilterMode")), "False");
+  EXPECT_EQ(OnSheet(u"ShowAllData").scode, kApplicationError) << "nothing is filtered";
+  ASSERT_EQ(Filter({Value::Integer(2), Value::Text(u">10")}).hr, S_OK);
+  EXPECT_EQ(Shown(OnSheet(u"AutoFilterMode")), "True");
+  EXPECT_EQ(Property(u"A1:A8", u"Height"), "38.25") << "three rows of 12.75 points show";
+  Value missing = Value::Missing();
+  const std::vector<Value> refused[] = {
+      {Value::Integer(0), Value::Text(u"x")},
+      {Value::Integer(3), Value::Text(u"x")},
+      {missing, Value::Text(u"x")},
+      {Value::Integer(1), Value::Text(u"x"), Value::Integer(8)},
+      {Value::Integer(1), missing, Value::Integer(kAnd), Value::Text(u"x")},
+      {Value::Integer(2), Value::Integer(0), Value::Integer(kTop10Items)},
+      {Value::Integer(2), Value::Integer(101), Value::Integer(kTop10Percent)},
+      {Value::Integer(1), Value::Text(u">")},
+      {Value::Integer(1), Value::Text(u"x"), Value::Integer(kFilterValues)},
+      {Value::Integer(1), Value::Text(u"x"), missing, missing, Value::Boolean(false)},
+  };
+  for (std::size_t k = 0; k < std::size(refused); ++k) {
+    SCOPED_TRACE(k);
+    Outcome outcome = Filter(refused[k]);
+    EXPECT_EQ(outcome.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(outcome.scode, kApplicationError);
+    EXPECT_EQ(ShownRows(), "3 5") << "a refused filter changes nothing";
+  }
+  EXPECT_EQ(Put(objects.sheet.Get(), u"AutoFilterMode", Value::Boolean(true)).scode, kApplicationError);
+  ASSERT_EQ(Put(objects.sheet.Get(), u"AutoFilterMode", Value::Boolean(false)).hr, S_OK);
+  EXPECT_EQ(Shown(OnSheet(u"AutoFilterMode")), "False");
+  EXPECT_EQ(Shown(OnSheet(u"FilterMode")), "False");
+  EXPECT_EQ(ShownRows(), "2 3 4 5 6 7 8");
+}
+
+// A row nobody gave a height follows its tallest font; one set by hand keeps its height.
+TEST_F(SheetLayoutMembersTest, RowsFollowTheirTallestFont) {
+  SetValue(u"A1", Value::Text(u"big"));
+  ASSERT_EQ(Put(Object(Range(u"A1:B2").Get(), u"Font").Get(), u"Size", Value::Number(20)).hr, S_OK);
+  EXPECT_EQ(Property(u"A1", u"RowHeight"), "25.5") << "a 20-point line";
+  EXPECT_EQ(Property(u"A2", u"RowHeight"), "25.5") << "a formatted cell without a value counts";
+  EXPECT_EQ(Property(u"A3", u"RowHeight"), "12.75");
+  ASSERT_EQ(Put(Range(u"A2").Get(), u"RowHeight", Value::Number(30)).hr, S_OK);
+  ASSERT_EQ(Put(Object(Range(u"A1:B2").Get(), u"Font").Get(), u"Size", Value::Number(10)).hr, S_OK);
+  EXPECT_EQ(Property(u"A1", u"RowHeight"), "12.75");
+  EXPECT_EQ(Property(u"A2", u"RowHeight"), "30") << "a height set by hand stays";
+  ASSERT_EQ(Put(Object(Range(u"C1").Get(), u"Font").Get(), u"Size", Value::Number(14)).hr, S_OK);
+  ASSERT_EQ(Put(Object(Range(u"C1").Get(), u"Font").Get(), u"Name", Value::Text(u"Courier New")).hr, S_OK);
+  EXPECT_EQ(Property(u"C1", u"RowHeight"), "18") << "the tallest of the row's fonts";
 }
 
 TEST_F(SheetLayoutMembersTest, MergedCellsKeepTheTopLeftValue) {

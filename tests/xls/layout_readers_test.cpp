@@ -54,6 +54,22 @@ WorkbookData LaidOutWorkbook() {
   return workbook;
 }
 
+// The layout facts Apache POI reads from the file (ReadLayout.java).
+CommandResult ReadLayoutWithPoi(const std::filesystem::path& file) {
+  return RunCommand("java -cp " + std::string(XLS_POI_CLASSPATH) + " " + XLS_READERS_FOLDER + "/ReadLayout.java " +
+                    Quoted(file) + " 2>&1");
+}
+
+// LibreOffice's flat document of `name` in `folder`.
+std::string LibreOfficeDocument(const ScratchFolder& folder, const std::string& name) {
+  std::string profile = "file://" + (folder / "profile").string();
+  CommandResult converted = RunCommand("soffice -env:UserInstallation=" + profile +
+                                       " --headless --convert-to fods --outdir " + Quoted(folder / "out") + " " +
+                                       Quoted(folder / name) + " 2>&1");
+  EXPECT_EQ(converted.exit_code, 0) << converted.output;
+  return ReadFileBytes(folder / "out" / (std::filesystem::path(name).stem().string() + ".fods"));
+}
+
 std::string Sorted(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -67,8 +83,7 @@ std::string Sorted(const std::string& text) {
 TEST(LayoutReaders, ApachePoiReadsTheLayoutBack) {
   ScratchFolder folder;
   ASSERT_TRUE(SaveWorkbook(LaidOutWorkbook(), folder / "layout.xls").ok());
-  CommandResult read = RunCommand("java -cp " + std::string(XLS_POI_CLASSPATH) + " " + XLS_READERS_FOLDER +
-                                  "/ReadLayout.java " + Quoted(folder / "layout.xls") + " 2>&1");
+  CommandResult read = ReadLayoutWithPoi(folder / "layout.xls");
   ASSERT_EQ(read.exit_code, 0) << read.output;
   // Widths count 1/256 of a character, padding included: 10 characters are 75 pixels, 2742.
   const char* expected[] = {
@@ -116,12 +131,8 @@ TEST(LayoutReaders, ApachePoiReadsTheLayoutBack) {
 TEST(LayoutReaders, LibreOfficeShowsTheLayout) {
   ScratchFolder folder;
   ASSERT_TRUE(SaveWorkbook(LaidOutWorkbook(), folder / "layout.xls").ok());
-  std::string profile = "file://" + (folder / "profile").string();
-  CommandResult converted = RunCommand("soffice -env:UserInstallation=" + profile +
-                                       " --headless --convert-to fods --outdir " + Quoted(folder / "out") + " " +
-                                       Quoted(folder / "layout.xls") + " 2>&1");
-  ASSERT_EQ(converted.exit_code, 0) << converted.output;
-  std::string document = ReadFileBytes(folder / "out" / "layout.fods");
+  std::string document;
+  ASSERT_NO_FATAL_FAILURE(document = LibreOfficeDocument(folder, "layout.xls"));
   const char* expected[] = {
       "table:number-columns-spanned=\"2\"",             // B1:C1
       "table:number-rows-spanned=\"2\"",                // E3:F4
@@ -208,6 +219,42 @@ INSTANTIATE_TEST_SUITE_P(Files, LayoutReadBack,
                                            LayoutFile{"LibreOfficesXls", "libreoffice.xls", "xls:MS Excel 97"},
                                            LayoutFile{"LibreOfficesXlsx", "libreoffice.xlsx", "xlsx:Calc MS Excel 2007 XML"}),
                          [](const auto& named) { return std::string(named.param.name); });
+
+// A filtered block: fruits under a header, the rows that fail "a*" on the first column hidden.
+WorkbookData FilteredWorkbook() {
+  WorkbookData workbook;
+  workbook.sheets.resize(1);
+  SheetData& sheet = workbook.sheets[0];
+  sheet.name = u"Fruit";
+  const char16_t* fruits[] = {u"Fruit", u"apple", u"banana", u"avocado", u"pear"};
+  for (std::uint16_t row = 0; row < 5; ++row) sheet.cells[{row, 0}] = std::u16string(fruits[row]);
+  sheet.layout.autoFilter = CellBlock{0, 4, 0, 0};
+  FilterColumn column;
+  column.conditions.push_back({FilterCondition::Kind::kText, FilterComparison::kEqual, 0, u"a*", false});
+  sheet.layout.filterColumns.push_back(column);
+  sheet.layout.filteredRows = {2, 4};
+  return workbook;
+}
+
+TEST(LayoutReaders, ApachePoiAndLibreOfficeReadTheFilter) {
+  ScratchFolder folder;
+  ASSERT_TRUE(SaveWorkbook(FilteredWorkbook(), folder / "filtered.xls").ok());
+  CommandResult read = ReadLayoutWithPoi(folder / "filtered.xls");
+  ASSERT_EQ(read.exit_code, 0) << read.output;
+  for (const char* line : {"0 row 1 255 cells 1", "0 row 2 255 hidden cells 1", "0 row 3 255 cells 1",
+                           "0 row 4 255 hidden cells 1", "name _FilterDatabase Fruit!$A$1:$A$5"}) {
+    EXPECT_NE(read.output.find(std::string(line) + "\n"), std::string::npos) << line << "\nin\n" << Sorted(read.output);
+  }
+  std::string document;
+  ASSERT_NO_FATAL_FAILURE(document = LibreOfficeDocument(folder, "filtered.xls"));
+  EXPECT_NE(document.find("table:value=\"a\" table:operator=\"begins-with\" table:field-number=\"0\""),
+            std::string::npos);
+  std::size_t filtered = 0;
+  for (std::size_t at = document.find("table:visibility=\"filter\""); at != std::string::npos;
+       at = document.find("table:visibility=\"filter\"", at + 1))
+    ++filtered;
+  EXPECT_EQ(filtered, 2u) << "the two hidden rows";
+}
 
 }  // namespace
 }  // namespace xls::testing

@@ -124,6 +124,7 @@ struct WindowSettings {
 enum class FilterComparison : std::uint8_t {
   kLess = 1, kEqual = 2, kLessOrEqual = 3, kGreater = 4, kNotEqual = 5, kGreaterOrEqual = 6
 };
+inline constexpr std::size_t kMaxFilterTextUnits = 255;  // of a condition's text
 struct FilterCondition {
   enum class Kind : std::uint8_t { kNumber, kText, kBoolean, kBlanks, kNonBlanks };
   Kind kind = Kind::kBlanks;
