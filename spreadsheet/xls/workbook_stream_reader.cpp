@@ -260,6 +260,9 @@ class SheetReader {
         else Put(at, ErrorOfCode(at, value));
         break;
       }
+      case RecordType::kRow:
+        ReadRowHeight(fields);
+        break;
       case RecordType::kFormula:
         ReadFormula(fields);
         break;
@@ -274,6 +277,22 @@ class SheetReader {
         layout_.Read(records);
         break;
     }
+  }
+
+  // ROW: row, first and last column, height in twips (15 bits), reserved, unused, flags. A row
+  // keeps a height set by hand (fUnsynced) or other than the standard one, a hidden row
+  // (fDyZero) a height of 0.
+  void ReadRowHeight(FieldReader& fields) {
+    std::uint16_t row = fields.U16();
+    fields.U16();
+    fields.U16();
+    double points = (fields.U16() & 0x7FFF) / 20.0;
+    fields.U16();
+    fields.U16();
+    std::uint16_t flags = fields.U16();
+    bool hidden = flags & 0x0020, custom = flags & 0x0040;
+    if (hidden) sheet_.layout.rowHeights[row] = {0, true};
+    else if (custom || points != kStandardRowHeight) sheet_.layout.rowHeights[row] = {points, custom};
   }
 
   // MULRK and MULBLANK: row, first column, for each cell its XF and `size` - 2 bytes that
