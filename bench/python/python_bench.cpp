@@ -25,8 +25,8 @@ constexpr DISPID kValue = 0x6;
 constexpr DISPID kRange = 0xC5;
 constexpr int kPuts = 10'000;
 constexpr int kColumns = 10;
-constexpr ULONG kBlockRows = 65'536;
-constexpr ULONG kBlockColumns = 7;
+constexpr LONG kBlockRows = 65'536;
+constexpr LONG kBlockColumns = 7;
 
 enum Form { kByValueMember = 0, kByIndex = 1 };
 
@@ -90,14 +90,7 @@ void CppBlockPut(benchmark::State& state) {
   IDispatch* range = Call(sheet, kRange, &address, 1);
   VariantClear(&address);
   for (auto _ : state) {
-    SAFEARRAYBOUND bounds[2] = {{kBlockRows, 1}, {kBlockColumns, 1}};
-    VARIANT block;
-    VariantInit(&block);
-    block.vt = VT_ARRAY | VT_VARIANT;
-    block.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
-    auto* elements = static_cast<VARIANT*>(block.parray->pvData);
-    for (ULONG r = 0; r < kBlockRows; ++r)
-      for (ULONG c = 0; c < kBlockColumns; ++c) elements[r + c * kBlockRows] = Number(r * kBlockColumns + c);
+    VARIANT block = bench::NumberBlock(kBlockRows, kBlockColumns);
     HRESULT hr = Put(range, kValue, &block, 1);
     VariantClear(&block);
     if (FAILED(hr)) return state.SkipWithError("block put failed");

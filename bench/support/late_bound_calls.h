@@ -70,4 +70,22 @@ inline IDispatch* SheetOfNewServer() {
   return Call(worksheets, DISPID_VALUE, &one, 1);
 }
 
+// The value a block's row r, column c (both from 0) holds in the benchmarks that write blocks.
+inline double BlockValue(LONG row, LONG column, LONG columns) { return static_cast<double>(row * columns + column); }
+
+// A rows x columns 2-D array of VARIANTs, lower bounds 1, each element its BlockValue.
+inline VARIANT NumberBlock(LONG rows, LONG columns) {
+  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(columns), 1}};
+  VARIANT block;
+  VariantInit(&block);
+  block.vt = VT_ARRAY | VT_VARIANT;
+  block.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  if (block.parray == nullptr) std::abort();
+  auto* elements = static_cast<VARIANT*>(block.parray->pvData);
+  // The first dimension (rows) varies fastest.
+  for (LONG r = 0; r < rows; ++r)
+    for (LONG c = 0; c < columns; ++c) elements[r + c * rows] = Number(BlockValue(r, c, columns));
+  return block;
+}
+
 }  // namespace bench
