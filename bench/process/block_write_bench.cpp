@@ -71,6 +71,6 @@ BENCHMARK(CellByCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 int main(int argc, char** argv) {
   return bench::RunInterleaved(argc, argv, 5,
-                               {{"CellByCell/iterations:1/real_time", "BlockWrite/real_time",
+                               {{"CellByCell", "BlockWrite",
                                  "at least 100 (cell by cell over one block)"}});
 }
