@@ -121,3 +121,25 @@ def test_properties_with_optional_arguments_are_called_inside_assertions(xl):
     ws = xl.Workbooks.Add().Worksheets(1)
     # pytest rewrites the assertion, reading Offset and Address before it calls them.
     assert ws.Range("B2").Offset(1, 0).Address(False, False) == "B3"
+
+
+def test_saved_formulas_open_again_with_their_results(xl, folder):
+    wb, report, _ = build_report(xl)
+    saved = [(report.Range(f"A{row}").Formula, report.Range(f"A{row}").Value) for row in range(1, 9)]
+    wb.SaveAs(str(folder / "again.xls"))
+    wb.SaveAs(str(folder / "again.xlsx"), FileFormat=XLSX)
+    wb.Close(SaveChanges=False)
+
+    # Excel 97 files have no IFERROR: it is written, and so read, as IF(ISERROR(...)).
+    in_xls = list(saved)
+    in_xls[6] = ("=IF(ISERROR(Scratch!A1/0),-1,Scratch!A1/0)", saved[6][1])
+    for name, expected in (("again.xls", in_xls), ("again.xlsx", saved)):
+        sheet = xl.Workbooks.Open(str(folder / name)).Worksheets("Report")
+        opened = [(sheet.Range(f"A{row}").Formula, sheet.Range(f"A{row}").Value) for row in range(1, 9)]
+        assert opened == expected, name
+        assert sheet.Range("A1:A8").HasFormula is True
+
+        # What was opened calculates on: a change reaches the formulas reading it.
+        sheet.Parent.Worksheets("Data").Range("B1").Value = 1000
+        assert sheet.Range("A1").Value == saved[0][1] + 1000 - 120, name
+        sheet.Parent.Close(SaveChanges=False)
