@@ -25,5 +25,8 @@ cmake --build build-tsan -j"$(nproc)" --target platform_tests remote_calls_test 
   process_end_to_end_test spreadsheet_server fill_workbook
 # The tests' --exit-after-calls ends a server with _exit in the middle of its
 # work, as a crash would; the threads it leaves then are not leaks to report.
+# The replay of the socket fuzz inputs checks for leaks, which is the run
+# above's; it is not built here.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0" \
-  ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(platform|process)[.]' -LE 'wine|fuzz'
+  ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(platform|process)[.]' -LE 'wine|fuzz' \
+  -E '^process[.]server_socket_replay$'
