@@ -80,11 +80,15 @@ void ConnectionWorker::Run() {
   Link& served = *link;
   channel.TakeDirectCalls(
       [&served](std::uint64_t target, capnp::MessageReader& call) { ServeDirectCall(served, target, call); });
-  // Ends when the client closes or the connection breaks (the wait throws).
+  // However the wait ends (the client closes, or the connection breaks and
+  // the wait throws), what outlives this frame no longer reaches its gate
+  // and channel.
+  KJ_DEFER({
+    link->broken = true;
+    link->gate = nullptr;
+    link->channel = nullptr;
+  });
   network.onDisconnect().wait(io.waitScope);
-  link->broken = true;
-  link->gate = nullptr;
-  link->channel = nullptr;
 }
 
 }  // namespace remote

@@ -27,13 +27,13 @@ class CallerImpl final : public wire::Caller::Server {
 
 }  // namespace
 
-std::uint64_t DirectTargets::Number(DirectTarget& target, std::uint64_t& given) {
+std::uint64_t DirectTargets::Number(DirectTarget& target) {
   if (!enabled_) return 0;
-  if (given == 0) {
-    given = ++last_;
-    targets_[given] = &target;
+  if (target.directNumber == 0) {
+    target.directNumber = ++last_;
+    targets_[target.directNumber] = &target;
   }
-  return given;
+  return target.directNumber;
 }
 
 DirectTarget* DirectTargets::Find(std::uint64_t number) const {

@@ -24,6 +24,8 @@ struct Link;
 class DirectTarget {
  public:
   virtual void ServeDirect(wire::InvokeCall::Reader call) = 0;
+  // Its number on the connection, once DirectTargets gave it one; 0 before.
+  std::uint64_t directNumber = 0;
 
  protected:
   ~DirectTarget() = default;
@@ -35,8 +37,8 @@ class DirectTargets {
   // Until then every number is 0: none is called direct.
   void Enable() { enabled_ = true; }
   // The number of `target`, given it on first use.
-  std::uint64_t Number(DirectTarget& target, std::uint64_t& given);
-  void Forget(std::uint64_t number) { targets_.erase(number); }
+  std::uint64_t Number(DirectTarget& target);
+  void Forget(const DirectTarget& target) { targets_.erase(target.directNumber); }
   // Null for a number no target has.
   DirectTarget* Find(std::uint64_t number) const;
 

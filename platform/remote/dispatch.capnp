@@ -47,14 +47,16 @@ struct Variant {
     uint @20 :UInt32;
     array @21 :SafeArray;
     typedDispatch @22 :TypedObject;
-    # VT_DISPATCH with the object's type, so that the receiving side knows
-    # it without asking; `dispatch` where the sender tells none.
+    # VT_DISPATCH with the object's type and its number for direct calls,
+    # so that the receiving side knows them without asking; `dispatch`
+    # where the sender tells neither.
   }
 }
 
 struct TypedObject {
   object @0 :Object;
-  type @1 :UInt64;  # as in `Object.typeInfo`
+  type @1 :UInt64;  # as in `Object.typeInfo`, 0 when not told
+  directTarget @2 :UInt64;  # as in `InvokeAnswer.directTarget`
 }
 
 struct SafeArray {

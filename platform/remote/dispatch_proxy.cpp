@@ -12,13 +12,16 @@ namespace remote {
 
 DispatchProxy::DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bool givesDispatch)
     : apartment_(&Apartment::Current()),
-      object_(kj::mv(object)),
+      key_(KeyOf(object)),
       link_(kj::mv(link)),
       dispatch_(givesDispatch ? Known::given : Known::unknown) {
+  object_ = kj::mv(object);
   apartment_->Adopt(this);
+  link_->imported.Remember(key_, this);
 }
 
 DispatchProxy::~DispatchProxy() {
+  link_->imported.Forget(key_, this);
   if (apartment_ == nullptr) return;
   apartment_->Forget(this);
   apartment_->PutOff();
@@ -32,6 +35,7 @@ kj::Maybe<wire::Object::Client> DispatchProxy::Capability() {
 }
 
 void DispatchProxy::Disconnect() {
+  link_->imported.Forget(key_, this);
   object_ = nullptr;
   apartment_ = nullptr;
 }
@@ -211,7 +215,7 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
       FAILED(hr))
     return failedWith(hr);
   return apartment_->Await(*link_, request.send(), [&](auto& answer) {
-    if (directTarget_ == 0) directTarget_ = answer.getDirectTarget();
+    LearnDirectTarget(answer.getDirectTarget());
     return AnswerFromWire(answer, *params, result, exception, argumentError, *link_);
   });
 }

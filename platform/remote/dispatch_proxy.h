@@ -35,6 +35,13 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
   void LearnType(std::uint64_t type) {
     if (type_ == 0) type_ = type;
   }
+  // The object's number for direct calls (0 when not told), as it crossed
+  // or with its first answer; a proxy keeps the first it learns.
+  void LearnDirectTarget(std::uint64_t number) {
+    if (directTarget_ == 0) directTarget_ = number;
+  }
+  // The object crossed as VT_DISPATCH, so it gives IDispatch.
+  void LearnDispatch() { dispatch_ = Known::given; }
 
   // Drops the capability: calls fail with RPC_E_DISCONNECTED from now on,
   // while the references held here stay valid until released.
@@ -72,6 +79,8 @@ class DispatchProxy final : public IDispatch, public IEnumVARIANT {
   ULONG references_ = 1;
   Apartment* apartment_;
   kj::Maybe<wire::Object::Client> object_;
+  // What the link knows this proxy by, as long as it holds the capability.
+  CapabilityKey key_;
   kj::Own<Link> link_;
   Known dispatch_;
   Known enumerates_ = Known::unknown;

@@ -6,13 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "dispatch_proxy.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
 #include "running_table.h"
+#include "server_readiness.h"
 #include "variant_wire.h"
 
 extern char** environ;
@@ -38,38 +39,42 @@ Connection* ConnectToEntry(Apartment& apartment, EntryKind kind, REFCLSID clsid)
 // The server's standard streams are /dev/null, as a local server on Windows
 // has no console: it must not write into the caller's output, nor keep a
 // pipe open that a reader of the caller's output waits on, should it hang.
-pid_t Start(const std::string& executable) {
+// It gets the server's end of `ready` besides.
+pid_t Start(const std::string& executable, ReadinessSignal& ready) {
   std::string embedding = "-Embedding";
   char* argv[] = {const_cast<char*>(executable.c_str()), embedding.data(), nullptr};
+  std::vector<std::string> environment = EnvironmentWithReadiness(environ);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // First, before the streams could take the descriptor it comes from.
+  posix_spawn_file_actions_adddup2(&actions, ready.ServerEnd(), kReadinessDescriptor);
   for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
     posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
   pid_t pid = 0;
-  int failed = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+  int failed = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  ready.Handed();
   return failed == 0 ? pid : 0;
 }
 
-// Starts the server and waits, within the activation bound, until it
-// listens. It opens its socket while it publishes the class and serves
-// nothing before that is done, so a connection that is accepted finds the
-// class; and waiting for this one process's socket, not for the table entry,
-// keeps two clients that start servers at once from taking each other's.
-// A server that ends before, or misses the bound, has failed; one that
-// missed it is stopped.
+// Starts the server and waits, within the activation bound, until it says
+// it is ready: it listens and has published the class, so a connection
+// finds the class; and connecting to this one process's socket, not to the
+// table entry, keeps two clients that start servers at once from taking
+// each other's. A server that ends before, or misses the bound, has failed;
+// one that is still there is stopped.
 Connection* StartServer(Apartment& apartment, const std::string& executable) {
   auto folder = TableFolder();
   if (!folder) return nullptr;
-  pid_t pid = Start(executable);
+  ReadinessSignal ready;
+  if (!ready.Usable()) return nullptr;
+  pid_t pid = Start(executable, ready);
   if (pid == 0) return nullptr;
-  std::string socketPath = SocketPathOf(*folder, pid);
-  auto deadline = std::chrono::steady_clock::now() + kActivationBound;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (Connection* connection = apartment.Connect(socketPath)) return connection;
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return nullptr;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  if (ready.WaitReady(kActivationBound))
+    if (Connection* connection = apartment.Connect(SocketPathOf(*folder, pid))) return connection;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return nullptr;

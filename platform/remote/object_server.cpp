@@ -10,6 +10,7 @@
 #include "platform/com_ptr.h"
 #include "remote/cross_process.h"
 #include "remote_seams.h"
+#include "server_readiness.h"
 #include "socket_address.h"
 #include "variant_wire.h"
 
@@ -158,6 +159,8 @@ bool ObjectHost::Publish(EntryKind kind, REFCLSID clsid, IUnknown* object, DWORD
   ServedObjectsLock lock;
   if (listed && !WriteEntry(kind, clsid, Entry{getpid(), socketPath_})) return false;
   publications_[{kind, cookie}] = Publication{kind, clsid, object};
+  // The client that started this process connects once the class is there.
+  if (kind == EntryKind::classObject) AnnounceReadiness();
   return true;
 }
 

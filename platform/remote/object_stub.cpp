@@ -44,16 +44,17 @@ class ObjectStub final : public wire::Object::Server, public DirectTarget {
  public:
   ObjectStub(IUnknown* adopted, Link& link) : object_(platform::ComPtr<IUnknown>::Adopt(adopted)), link_(kj::addRef(link)) {}
 
-  // From now on `capability` coming back over the link is the object itself.
-  void RememberAs(wire::Object::Client& capability) {
-    exportedAs_ = link_->exported.Remember(capability, object_.Get());
+  // From now on `capability` coming back over the link is the object itself,
+  // and the object of `identity` leaves again as `capability`.
+  void RememberAs(wire::Object::Client& capability, IUnknown* identity) {
+    exportedAs_ = link_->exported.Remember(capability, object_.Get(), identity, *this);
   }
 
   // The references go while no other client's call runs.
   ~ObjectStub() {
     ServedObjectsLock lock;
     link_->exported.Forget(exportedAs_);
-    link_->targets.Forget(directNumber_);
+    link_->targets.Forget(*this);
     dispatch_.Reset();
     enumerator_.Reset();
     object_.Reset();
@@ -72,7 +73,7 @@ class ObjectStub final : public wire::Object::Server, public DirectTarget {
       ServedObjectsLock lock;
       auto answer = context.getResults();
       Serve(context.getParams(), answer);
-      answer.setDirectTarget(link_->targets.Number(*this, directNumber_));
+      answer.setDirectTarget(link_->targets.Number(*this));
     });
   }
 
@@ -285,8 +286,7 @@ class ObjectStub final : public wire::Object::Server, public DirectTarget {
   platform::ComPtr<IEnumVARIANT> enumerator_;
   bool refusedEnumerator_ = false;
   kj::Own<Link> link_;
-  ExportedObjects::Key exportedAs_ = nullptr;
-  std::uint64_t directNumber_ = 0;
+  CapabilityKey exportedAs_ = nullptr;
 };
 
 }  // namespace
@@ -296,10 +296,19 @@ std::uint64_t ServedClient() { return servedClient; }
 void ObserveServedCalls(std::function<void()> beforeEachCall) { servedCallObserver = std::move(beforeEachCall); }
 
 wire::Object::Client ExportObject(IUnknown* adopted, Link& link) {
+  // COM's identity: the IUnknown an object gives is the same pointer for
+  // all its interfaces.
+  platform::ComPtr<IUnknown> identity;
+  if (FAILED(adopted->QueryInterface(IID_IUnknown, identity.PutVoid()))) identity = platform::ComPtr<IUnknown>::Share(adopted);
+  KJ_IF_MAYBE (known, link.exported.Again(identity.Get())) {
+    // Its stub holds the one reference the connection keeps.
+    adopted->Release();
+    return kj::mv(*known);
+  }
   auto stub = kj::heap<ObjectStub>(adopted, link);
   ObjectStub& exported = *stub;
   wire::Object::Client capability = kj::mv(stub);
-  exported.RememberAs(capability);
+  exported.RememberAs(capability, identity.Get());
   return capability;
 }
 

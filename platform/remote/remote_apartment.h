@@ -21,6 +21,7 @@
 #include "direct_calls.h"
 #include "dispatch.capnp.h"
 #include "exported_objects.h"
+#include "imported_objects.h"
 #include "message_channel.h"
 #include "platform.h"
 #include "type_catalog.h"
@@ -48,8 +49,10 @@ struct Link : kj::Refcounted {
   TypeCatalog types;
   // What the connection's messages travel on, while it lasts.
   MessageChannel* channel = nullptr;
-  // The objects of this side that left through it.
+  // The objects of this side that left through it, and the proxies of the
+  // peer's objects that came through it.
   ExportedObjects exported;
+  ImportedObjects imported;
   // A served connection's objects that its client may call direct, and
   // its way back for the answers that hold objects (with their sends).
   DirectTargets targets;

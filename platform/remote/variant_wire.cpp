@@ -60,16 +60,22 @@ wire::Object::Client ObjectToWire(IUnknown* object, Link& link) {
 
 // An object with its type where this process numbers it: a proxy's type is
 // the other process's to tell.
+// It carries its number for direct calls too, where this side serves them,
+// so that its first call already goes direct.
 void DispatchToWire(IDispatch* object, wire::Variant::Builder out, Link& link) {
   std::uint64_t type = 0;
   if (object != nullptr && !DispatchProxy::Of(object)) type = TypeNumberOf(object);
-  if (type == 0) {
-    out.setDispatch(ObjectToWire(object, link));
+  wire::Object::Client capability = ObjectToWire(object, link);
+  std::uint64_t number = 0;
+  if (DirectTarget* stub = link.exported.StubOf(capability)) number = link.targets.Number(*stub);
+  if (type == 0 && number == 0) {
+    out.setDispatch(kj::mv(capability));
     return;
   }
   auto typed = out.initTypedDispatch();
-  typed.setObject(ObjectToWire(object, link));
+  typed.setObject(kj::mv(capability));
   typed.setType(type);
+  typed.setDirectTarget(number);
 }
 
 // Each element as a VARIANT of its own type that borrows what it holds.
@@ -141,10 +147,13 @@ HRESULT ArrayFromWire(wire::SafeArray::Reader in, VARTYPE type, SAFEARRAY*& arra
 
 // A received capability as an object: this side's own where it came back,
 // else a new proxy.
-IDispatch* DispatchFromWire(wire::Object::Client capability, Link& link, std::uint64_t type) {
+IDispatch* DispatchFromWire(wire::Object::Client capability, Link& link, std::uint64_t type,
+                            std::uint64_t directTarget) {
   if (IUnknown* own = link.exported.Find(capability, IID_IDispatch)) return static_cast<IDispatch*>(own);
   DispatchProxy* proxy = ProxyFromWire(kj::mv(capability), link, true);
-  if (proxy != nullptr) proxy->LearnType(type);
+  if (proxy == nullptr) return nullptr;
+  proxy->LearnType(type);
+  proxy->LearnDirectTarget(directTarget);
   return proxy;
 }
 
@@ -158,6 +167,11 @@ IUnknown* UnknownFromWire(wire::Object::Client capability, Link& link) {
 
 DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool givesDispatch) {
   if (capnp::ClientHook::from(kj::cp(capability))->isNull()) return nullptr;
+  if (DispatchProxy* known = link.imported.Find(capability)) {
+    known->AddRef();
+    if (givesDispatch) known->LearnDispatch();
+    return known;
+  }
   return new DispatchProxy(kj::mv(capability), kj::addRef(link), givesDispatch);
 }
 
@@ -209,11 +223,12 @@ HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
       break;
     case wire::Variant::DISPATCH:
       value.vt = VT_DISPATCH;
-      value.pdispVal = DispatchFromWire(in.getDispatch(), link, 0);
+      value.pdispVal = DispatchFromWire(in.getDispatch(), link, 0, 0);
       break;
     case wire::Variant::TYPED_DISPATCH:
       value.vt = VT_DISPATCH;
-      value.pdispVal = DispatchFromWire(in.getTypedDispatch().getObject(), link, in.getTypedDispatch().getType());
+      value.pdispVal = DispatchFromWire(in.getTypedDispatch().getObject(), link, in.getTypedDispatch().getType(),
+                                        in.getTypedDispatch().getDirectTarget());
       break;
     case wire::Variant::ERROR: value.vt = VT_ERROR; value.scode = in.getError(); break;
     case wire::Variant::BOOL: value.vt = VT_BOOL; value.boolVal = in.getBool() ? VARIANT_TRUE : VARIANT_FALSE; break;

@@ -19,7 +19,8 @@ HRESULT BstrFromWire(wire::Bstr::Reader in, BSTR& text);
 
 class DispatchProxy;
 
-// A received capability as a new proxy with one reference; null for a null
+// A received capability as its proxy with one new reference: the proxy
+// that already stands for it on the link, else a new one; null for a null
 // capability.
 DispatchProxy* ProxyFromWire(wire::Object::Client capability, Link& link, bool givesDispatch);
 

@@ -407,7 +407,18 @@ TEST_F(RemoteCallsTest, ObjectResultIsAProxyWithOneReferenceAndItsReleaseReaches
   EXPECT_EQ(LiveObjects(application_), 1);
 }
 
-TEST_F(RemoteCallsTest, AnObjectSentBackStillAnswers) {
+IUnknown* IdentityOf(IUnknown* object) {
+  void* unknown = nullptr;
+  EXPECT_EQ(object->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  static_cast<IUnknown*>(unknown)->Release();
+  return static_cast<IUnknown*>(unknown);
+}
+
+// COM keeps one proxy for each object of another process: an object that
+// arrives again is the same pointer (what a script's `Is` compares), and
+// each arrival is one more reference to it, so that the server lets go of
+// the object only with the last of them.
+TEST_F(RemoteCallsTest, AnObjectThatArrivesAgainIsTheSameProxy) {
   VARIANT child;
   VariantInit(&child);
   ASSERT_EQ(Call(application_, kNewChild, {}, &child), S_OK);
@@ -415,9 +426,23 @@ TEST_F(RemoteCallsTest, AnObjectSentBackStillAnswers) {
   VariantInit(&echoed);
   ASSERT_EQ(Call(application_, kEcho, {child}, &echoed), S_OK);
   ASSERT_EQ(echoed.vt, VT_DISPATCH);
-  EXPECT_EQ(LiveObjects(echoed.pdispVal), 2);
+  EXPECT_EQ(echoed.pdispVal, child.pdispVal);
+  EXPECT_EQ(IdentityOf(echoed.pdispVal), IdentityOf(child.pdispVal));
+  VARIANT other;
+  VariantInit(&other);
+  ASSERT_EQ(Call(application_, kNewChild, {}, &other), S_OK);
+  EXPECT_NE(IdentityOf(other.pdispVal), IdentityOf(child.pdispVal)) << "another object is another proxy";
+  VariantClear(&other);
+  EXPECT_EQ(LiveObjects(application_), 2);
   VariantClear(&echoed);
+  EXPECT_EQ(LiveObjects(child.pdispVal), 2) << "the first arrival still holds the object";
   VariantClear(&child);
+  EXPECT_EQ(LiveObjects(application_), 1);
+
+  IUnknown* again = nullptr;
+  ASSERT_EQ(GetActiveObject(kTestClsid, nullptr, &again), S_OK);
+  EXPECT_EQ(IdentityOf(again), IdentityOf(application_)) << "the running object looked up again";
+  again->Release();
   EXPECT_EQ(LiveObjects(application_), 1);
 }
 
@@ -475,7 +500,7 @@ TEST_F(RemoteCallsTest, QueryInterfaceGivesOnlyWhatCrosses) {
   ASSERT_EQ(running->QueryInterface(IID_IDispatch, &dispatch), S_OK);
   EXPECT_EQ(LiveObjects(static_cast<IDispatch*>(dispatch)), 1);
   static_cast<IDispatch*>(dispatch)->Release();
-  EXPECT_EQ(running->Release(), 0u);
+  EXPECT_EQ(running->Release(), 1u) << "the fixture's reference is to the same proxy";
 }
 
 TEST_F(RemoteCallsTest, ExceptionInformationAndArgumentErrorCrossBack) {
@@ -1130,17 +1155,27 @@ TEST(RemoteActivation, AServerEndingAsItIsReachedIsReplacedByANewOne) {
   }
 }
 
-TEST(RemoteActivation, AServerThatCannotStartFailsAtOnce) {
-  TableFolder table;
-  TestRegistry registry(table, "missing_server");
-  ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  void* created = reinterpret_cast<void*>(1);
-  auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &created),
-            CO_E_SERVER_EXEC_FAILURE);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
-  EXPECT_EQ(created, nullptr);
-  CoUninitialize();
+// A server that never says it is ready fails the activation as soon as it
+// is gone, not at the end of the activation bound.
+TEST(RemoteActivation, AServerThatEndsBeforeItIsReadyFailsAtOnce) {
+  struct Case {
+    const char* what;
+    const char* executable;
+  };
+  for (const Case& c : {Case{"cannot start", "missing_server"}, Case{"ends at once", "/bin/true"},
+                        Case{"fails at once", "/bin/false"}}) {
+    SCOPED_TRACE(c.what);
+    TableFolder table;
+    TestRegistry registry(table, c.executable);
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    void* created = reinterpret_cast<void*>(1);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(CoCreateInstance(kTestClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &created),
+              CO_E_SERVER_EXEC_FAILURE);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_EQ(created, nullptr);
+    CoUninitialize();
+  }
 }
 
 #ifdef XLFILL_BUILD_REGISTRY

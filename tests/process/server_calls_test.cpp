@@ -117,6 +117,29 @@ TEST_F(ServerCallsTest, RangesGivenBackAcrossAreTheServersOwn) {
   EXPECT_EQ(refused.scode, static_cast<SCODE>(0x800A03EC));
 }
 
+IUnknown* IdentityOf(IDispatch* object) {
+  void* unknown = nullptr;
+  EXPECT_EQ(object->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  if (unknown != nullptr) static_cast<IUnknown*>(unknown)->Release();
+  return static_cast<IUnknown*>(unknown);
+}
+
+// As on Windows, where COM keeps one proxy per object: the same object
+// reached twice is the same pointer, so `wb.Application Is xl` holds.
+TEST_F(ServerCallsTest, AnObjectReachedAgainIsTheSameObject) {
+  struct Case {
+    const char* path;
+    ComPtr<IDispatch> reached;
+  };
+  for (const Case& c : {Case{"wb.Application", MemberObject(workbook.Get(), kApplication)},
+                        Case{"ws.Application", MemberObject(sheet.Get(), kApplication)}}) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(c.reached);
+    EXPECT_EQ(IdentityOf(c.reached.Get()), IdentityOf(application.Get()));
+  }
+  EXPECT_NE(IdentityOf(sheet.Get()), IdentityOf(workbook.Get()));
+}
+
 TEST_F(ServerCallsTest, EnumeratorsWalkAcross) {
   Outcome made = Call(MemberObject(workbook.Get(), kWorksheets).Get(), DISPID_NEWENUM,
                       DISPATCH_METHOD | DISPATCH_PROPERTYGET);
