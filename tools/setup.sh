@@ -78,6 +78,12 @@ fetch_debian_source libxlsxwriter
 
 [[ "$profile" == run ]] && exit 0
 
+# libzip and libxml2, which unpack and read .xlsx packages in the Windows
+# cross build of the server (spreadsheet/libzip, spreadsheet/libxml2); the
+# Linux server uses Debian's libzip-dev and libexpat1-dev.
+fetch_debian_source libzip
+fetch_debian_source libxml2
+
 # npm comes with some builds of nodejs, with Debian's as a package of its own.
 if ! command -v npm >/dev/null; then
   missing=(npm)

@@ -15,4 +15,8 @@ struct PackageFailure {
 
 [[noreturn]] void ThrowDamaged(std::string what);
 
+// A part that declares a document type, which XML parts of a package never do: both XML
+// parsers refuse it thus, and so never expand an entity.
+[[noreturn]] void ThrowDocumentType(const std::string& part);
+
 }  // namespace openxml

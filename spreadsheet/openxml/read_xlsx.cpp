@@ -304,7 +304,8 @@ class SheetHandler final : public XmlHandler {
   // name is that error, as writers without a call for error results write them.
   void PutFormula(xls::CellRef at) {
     if (formula_.empty() || shared_or_array_) return;
-    std::u16string text = u"=" + TextOf(formula_);
+    std::u16string text(1, u'=');
+    text += TextOf(formula_);
     if (text.size() > xls::kMaxTextUnits) Fail("a cell holds a formula of more than 32767 characters");
     std::optional<xls::CellError> result = type_ == "str" ? ErrorNamed(value_) : std::nullopt;
     if (auto error = ErrorNamed(formula_)) {

@@ -263,6 +263,15 @@ const DamageCase kDamageCases[] = {
     {"UnknownRotation",
      [] { return StyledPackageOf("", "<cellXfs><xf/><xf><alignment textRotation=\"200\"/></xf></cellXfs>"); },
      OpenError::kDamaged, "unknown text rotation 200"},
+    {"DocumentType",
+     [] {
+       return PackageOf("", "", [](auto& parts) {
+         parts["xl/worksheets/sheet1.xml"] = std::string("<!DOCTYPE worksheet [<!ENTITY e \"expanded\">]><worksheet xmlns=\"") +
+                                             kMain + "\"><sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>&e;</t></is></c>"
+                                             "</row></sheetData></worksheet>";
+       });
+     },
+     OpenError::kDamaged, "sheet1.xml declares a document type"},
     {"StylesNotWellFormed", [] { return StyledPackageOf("", "<fonts><font></fonts>"); }, OpenError::kDamaged,
      "styles.xml is not well-formed"},
     {"SheetNamesTwice",

@@ -2,9 +2,9 @@
 
 #include <expat.h>
 
-#include <exception>
 #include <memory>
 
+#include "callback_failure.h"
 #include "package_failure.h"
 
 namespace openxml {
@@ -18,22 +18,15 @@ std::string_view LocalName(const char* name) {
   return separator == std::string_view::npos ? full : full.substr(separator + 1);
 }
 
-// Expat is C: nothing may be thrown through it, so a handler's exception is kept here, the
-// parser stopped, and the exception thrown again once expat has returned.
 struct Session {
   XML_Parser parser;
   XmlHandler& handler;
-  std::exception_ptr failure;
+  const std::string& part;
+  CallbackFailure failure;
 
   template <typename Step>
   void Guarded(Step step) {
-    if (failure) return;
-    try {
-      step();
-    } catch (...) {
-      failure = std::current_exception();
-      XML_StopParser(parser, XML_FALSE);
-    }
+    failure.Guard(step, [this] { XML_StopParser(parser, XML_FALSE); });
   }
 };
 
@@ -45,6 +38,11 @@ void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
 void OnEnd(void* data, const XML_Char* name) {
   auto* session = static_cast<Session*>(data);
   session->Guarded([&] { session->handler.End(LocalName(name)); });
+}
+
+void OnDocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  auto* session = static_cast<Session*>(data);
+  session->Guarded([&] { ThrowDocumentType(session->part); });
 }
 
 void OnText(void* data, const XML_Char* text, int length) {
@@ -65,12 +63,13 @@ bool ParsePart(const ZipPackage& package, const std::string& name, XmlHandler& h
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreateNS(nullptr, kNamespaceSeparator),
                                                                       XML_ParserFree);
   if (!parser) throw std::bad_alloc();
-  Session session{parser.get(), handler, nullptr};
+  Session session{parser.get(), handler, name, {}};
   XML_SetUserData(parser.get(), &session);
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser.get(), OnText);
+  XML_SetStartDoctypeDeclHandler(parser.get(), OnDocumentType);
   auto fail_if_stopped = [&](XML_Status status) {
-    if (session.failure) std::rethrow_exception(session.failure);
+    session.failure.RethrowIfAny();
     if (status != XML_STATUS_OK) {
       ThrowDamaged("the part " + name + " is not well-formed XML (line " +
                    std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
