@@ -14,8 +14,7 @@ void KeepFirstFailure(HRESULT& hr, HRESULT next) {
   if (FAILED(next) && SUCCEEDED(hr)) hr = next;
 }
 
-void ExceptionToWire(EXCEPINFO& exception, wire::ExcepInfo::Builder out) {
-  if (exception.pfnDeferredFillIn != nullptr) exception.pfnDeferredFillIn(&exception);
+void ExceptionToWire(const EXCEPINFO& exception, wire::ExcepInfo::Builder out) {
   out.setCode(exception.wCode);
   out.setHelpContext(exception.dwHelpContext);
   out.setScode(exception.scode);
@@ -123,6 +122,21 @@ HRESULT ReceivedCall::FromWire(wire::InvokeCall::Reader request, Link& link) {
   params_ = DISPPARAMS{args_.data(), named_.data(), static_cast<UINT>(args_.size()), static_cast<UINT>(named_.size())};
   arrived_ = true;
   return S_OK;
+}
+
+void ReceivedCall::FillInException(HRESULT hr) {
+  if (hr != DISP_E_EXCEPTION || exception_.pfnDeferredFillIn == nullptr) return;
+  exception_.pfnDeferredFillIn(&exception_);
+  exception_.pfnDeferredFillIn = nullptr;
+}
+
+bool ReceivedCall::HoldsObjects() const {
+  auto holds = [](const std::vector<VARIANT>& values) {
+    for (const VARIANT& value : values)
+      if (HoldsObject(value)) return true;
+    return false;
+  };
+  return holds(args_) || holds(referenced_) || HoldsObject(result_);
 }
 
 void ReceivedCall::ToWire(HRESULT hr, wire::InvokeAnswer::Builder answer, Link& link) {

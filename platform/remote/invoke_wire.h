@@ -43,6 +43,16 @@ class ReceivedCall {
   EXCEPINFO* Exception() { return &exception_; }
   UINT* ArgumentError() { return &argumentError_; }
 
+  // After the object's Invoke gave `hr`: the object's own deferred fill-in
+  // of its exception, which is the object's code and runs where the object
+  // may be touched.
+  void FillInException(HRESULT hr);
+
+  // Whether the arguments, what they point at or the result hold an
+  // interface pointer: writing the answer or clearing the call then touches
+  // an object.
+  bool HoldsObjects() const;
+
   // The answer to the call, which ended with `hr` (the failure of FromWire
   // when it never reached the object). Its HRESULT is `hr`, or the failure
   // to send what came back where `hr` was a success.

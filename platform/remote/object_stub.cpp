@@ -1,6 +1,7 @@
 #include "object_stub.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "answer_gate.h"
@@ -22,6 +23,11 @@ std::function<void()> servedCallObserver;
 // Items of one enumNext answer at most, so that a peer's count never sizes
 // an allocation here.
 constexpr ULONG kItemsPerBatch = 256;
+
+// The first segment of a direct answer: room for a plain value and its
+// HRESULT, where Cap'n Proto's default would zero 8 KiB for every call; a
+// larger answer takes more segments.
+constexpr unsigned kAnswerFirstSegmentWords = 32;
 
 thread_local std::uint64_t servedClient = 0;
 
@@ -68,23 +74,27 @@ class ObjectStub final : public wire::Object::Server, public DirectTarget {
     });
   }
 
+  // A call through the protocol may carry objects of this process among
+  // its arguments, so they are made holding the lock.
   kj::Promise<void> invoke(InvokeContext context) override {
     return InTurn(link_->gate, [this, context]() mutable {
-      ServedObjectsLock lock;
+      std::optional<ServedObjectsLock> lock(std::in_place);
       auto answer = context.getResults();
-      Serve(context.getParams(), answer);
+      Serve(context.getParams(), answer, lock);
       answer.setDirectTarget(link_->targets.Number(*this));
     });
   }
 
   // Answered direct, unless the answer holds objects: those only the
-  // protocol carries, in a call to the client's Caller.
+  // protocol carries, in a call to the client's Caller. A direct call
+  // carries no object of this process, so its arguments are made before
+  // the lock is taken.
   void ServeDirect(wire::InvokeCall::Reader call) override {
-    ServedObjectsLock lock;
-    capnp::MallocMessageBuilder message;
+    std::optional<ServedObjectsLock> lock;
+    capnp::MallocMessageBuilder message(kAnswerFirstSegmentWords);
     capnp::BuilderCapabilityTable objects;
     auto answer = objects.imbue(message.initRoot<wire::InvokeAnswer>());
-    Serve(call, answer);
+    Serve(call, answer, lock);
     if (objects.getTable().size() == 0) return link_->channel->SendDirectAnswer(message);
     auto delivery = link_->caller.answerRequest();
     delivery.setAnswer(answer.asReader());
@@ -259,24 +269,28 @@ class ObjectStub final : public wire::Object::Server, public DirectTarget {
     return dispatch_.Get();
   }
 
-  // One served Invoke, holding the served objects' lock.
-  void Serve(wire::InvokeCall::Reader request, wire::InvokeAnswer::Builder answer) {
-    if (servedCallObserver) servedCallObserver();
+  // One served Invoke. Only what touches objects holds the served objects'
+  // lock (`lock`, taken here unless held already): the object's own work,
+  // and the answer and the clearing of the call where they hold objects.
+  // Making the arguments of values and writing values into the answer run
+  // beside the calls of other clients.
+  void Serve(wire::InvokeCall::Reader request, wire::InvokeAnswer::Builder answer,
+             std::optional<ServedObjectsLock>& lock) {
     ServingClient serving(link_->client);
     ServedChannel channel(link_->channel);
-    Invoke(request, answer);
-  }
-
-  void Invoke(wire::InvokeCall::Reader request, wire::InvokeAnswer::Builder answer) {
-    IDispatch* dispatch = Dispatch();
-    if (dispatch == nullptr) return answer.setHresult(E_NOINTERFACE);
     ReceivedCall call;
     HRESULT hr = call.FromWire(request, *link_);
+    if (!lock) lock.emplace();
+    if (servedCallObserver) servedCallObserver();
+    IDispatch* dispatch = Dispatch();
+    if (dispatch == nullptr) return answer.setHresult(E_NOINTERFACE);
     if (SUCCEEDED(hr)) {
-      Apartment::ServingScope serving(Apartment::Current());
+      Apartment::ServingScope scope(Apartment::Current());
       hr = dispatch->Invoke(request.getDispid(), IID_NULL, request.getLcid(), request.getKind(), call.Params(),
                             call.Result(), call.Exception(), call.ArgumentError());
     }
+    call.FillInException(hr);
+    if (!call.HoldsObjects()) lock.reset();
     call.ToWire(hr, answer, *link_);
   }
 

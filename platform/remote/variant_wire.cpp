@@ -206,6 +206,20 @@ HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& li
   return S_OK;
 }
 
+bool HoldsObject(const VARIANT& value) {
+  if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) return value.punkVal != nullptr;
+  if ((value.vt & (VT_ARRAY | VT_BYREF)) != VT_ARRAY || value.parray == nullptr) return false;
+  VARTYPE type = value.vt & VT_TYPEMASK;
+  if (type == VT_DISPATCH || type == VT_UNKNOWN) return true;
+  if (type != VT_VARIANT) return false;
+  uint64_t count = 1;
+  for (UINT d = 0; d < SafeArrayGetDim(value.parray); ++d) count *= value.parray->rgsabound[d].cElements;
+  const auto* elements = static_cast<const VARIANT*>(value.parray->pvData);
+  for (uint64_t i = 0; i < count; ++i)
+    if (HoldsObject(elements[i])) return true;
+  return false;
+}
+
 HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link) {
   VariantInit(&value);
   switch (in.which()) {

@@ -31,6 +31,11 @@ HRESULT VariantToWire(const VARIANT& value, wire::Variant::Builder out, Link& li
 // Fills `value`, which the caller has emptied; a failure leaves it empty.
 HRESULT VariantFromWire(wire::Variant::Reader in, VARIANT& value, Link& link);
 
+// Whether `value` holds an interface pointer, itself or among the elements
+// of its array: sending or clearing it then touches that object's
+// reference count.
+bool HoldsObject(const VARIANT& value);
+
 // An argument passed by reference (VT_BYREF) crosses as the value it points
 // at, and what the callee leaves there comes back into the caller's storage,
 // as for an [in, out] argument.

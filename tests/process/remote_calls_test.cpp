@@ -507,17 +507,25 @@ TEST_F(RemoteCallsTest, ExceptionInformationAndArgumentErrorCrossBack) {
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   EXCEPINFO exception{};
   UINT argumentError = 0;
-  ASSERT_EQ(application_->Invoke(kFail, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &exception, &argumentError),
-            DISP_E_EXCEPTION);
-  EXPECT_EQ(exception.wCode, kFailCode);
-  EXPECT_EQ(exception.scode, kFailScode);
-  EXPECT_EQ(exception.dwHelpContext, kFailHelpContext);
-  EXPECT_EQ(std::u16string(exception.bstrSource), u"TestServer");
-  EXPECT_EQ(std::u16string(exception.bstrDescription), u"It failed on purpose");
-  EXPECT_EQ(std::u16string(exception.bstrHelpFile), u"help.txt");
-  SysFreeString(exception.bstrSource);
-  SysFreeString(exception.bstrDescription);
-  SysFreeString(exception.bstrHelpFile);
+  // Filled in by the call itself, and left to the deferred fill-in, which
+  // the server runs: the caller gets it filled in.
+  for (DISPID failing : {kFail, kFailLater}) {
+    SCOPED_TRACE(failing);
+    exception = EXCEPINFO{};
+    ASSERT_EQ(application_->Invoke(failing, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &exception, &argumentError),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.pfnDeferredFillIn, nullptr);
+    EXPECT_EQ(exception.wCode, kFailCode);
+    EXPECT_EQ(exception.scode, kFailScode);
+    EXPECT_EQ(exception.dwHelpContext, kFailHelpContext);
+    ASSERT_NE(exception.bstrSource, nullptr);
+    EXPECT_EQ(std::u16string(exception.bstrSource), u"TestServer");
+    EXPECT_EQ(std::u16string(exception.bstrDescription), u"It failed on purpose");
+    EXPECT_EQ(std::u16string(exception.bstrHelpFile), u"help.txt");
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+  }
 
   std::vector<VARIANT> args = {Int(1), Int(2)};
   DISPPARAMS two{args.data(), nullptr, 2, 0};
@@ -898,6 +906,91 @@ TEST_F(RemoteCallsTest, WhileOneClientsCallWorksAnotherClientIsAnswered) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
   other.join();
   EXPECT_EQ(worked, S_OK);
+}
+
+// Many clients calling at once, each on a connection of its own: values
+// made and answered beside the others' calls, objects given and taken back,
+// and arrays that hold objects. Every client gets its own answers, and the
+// server's reference counts end as they began (the server counts its
+// objects without a lock of its own, so under ThreadSanitizer a reference
+// touched outside the served objects' lock shows as well).
+TEST_F(RemoteCallsTest, ManyClientsCallingAtOnceEachGetTheirOwnAnswers) {
+  constexpr int kClients = 8;
+  constexpr int kRounds = 40;
+  std::vector<std::string> failures(kClients);
+  auto client = [&](int number) {
+    std::string& failed = failures[number];
+    CoInitialize(nullptr);
+    IUnknown* running = nullptr;
+    void* found = nullptr;
+    if (SUCCEEDED(GetActiveObject(kTestClsid, nullptr, &running))) {
+      running->QueryInterface(IID_IDispatch, &found);
+      running->Release();
+    }
+    auto* application = static_cast<IDispatch*>(found);
+    for (int round = 0; application != nullptr && round < kRounds && failed.empty(); ++round) {
+      std::u16string text = u"client " + std::u16string(1, static_cast<char16_t>(u'A' + number)) + u" round " +
+                            std::u16string(1, static_cast<char16_t>(u'0' + round % 10));
+      VARIANT sent;
+      VariantInit(&sent);
+      sent.vt = VT_BSTR;
+      sent.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+      VARIANT echoed;
+      VariantInit(&echoed);
+      if (Call(application, kEcho, {sent}, &echoed) != S_OK || echoed.vt != VT_BSTR ||
+          std::u16string(echoed.bstrVal, SysStringLen(echoed.bstrVal)) != text)
+        failed = "a text came back other than it went";
+      VariantClear(&echoed);
+      VariantClear(&sent);
+
+      VARIANT child;
+      VariantInit(&child);
+      if (Call(application, kNewChild, {}, &child) != S_OK || child.vt != VT_DISPATCH) {
+        failed = "no child";
+        break;
+      }
+      // The child and a number in one array, there and back.
+      VARIANT pair;
+      VariantInit(&pair);
+      pair.vt = VT_ARRAY | VT_VARIANT;
+      pair.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+      LONG at = 0;
+      SafeArrayPutElement(pair.parray, &at, &child);
+      at = 1;
+      VARIANT counted = Int(round);
+      SafeArrayPutElement(pair.parray, &at, &counted);
+      if (Call(application, kEcho, {pair}, &echoed) != S_OK || echoed.vt != (VT_ARRAY | VT_VARIANT)) {
+        failed = "the array did not come back";
+      } else {
+        VARIANT first, second;
+        VariantInit(&first);
+        VariantInit(&second);
+        at = 0;
+        SafeArrayGetElement(echoed.parray, &at, &first);
+        at = 1;
+        SafeArrayGetElement(echoed.parray, &at, &second);
+        VARIANT same;
+        VariantInit(&same);
+        if (first.vt != VT_DISPATCH || Call(child.pdispVal, kIsItself, {first}, &same) != S_OK ||
+            same.boolVal != VARIANT_TRUE)
+          failed = "the child came back as another object";
+        if (second.vt != VT_I4 || second.lVal != round) failed = "the number came back other than it went";
+        VariantClear(&first);
+        VariantClear(&second);
+      }
+      VariantClear(&echoed);
+      VariantClear(&pair);
+      VariantClear(&child);
+    }
+    if (application != nullptr) application->Release();
+    else failed = "not attached";
+    CoUninitialize();
+  };
+  std::vector<std::thread> clients;
+  for (int number = 0; number < kClients; ++number) clients.emplace_back(client, number);
+  for (std::thread& running : clients) running.join();
+  for (int number = 0; number < kClients; ++number) EXPECT_EQ(failures[number], "") << "client " << number;
+  EXPECT_EQ(LiveObjects(application_), 1);
 }
 
 TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {

@@ -26,6 +26,16 @@ BSTR Text(const char* ascii) {
   return text;
 }
 
+HRESULT STDMETHODCALLTYPE FillInFailure(EXCEPINFO* exception) {
+  exception->wCode = kFailCode;
+  exception->bstrSource = Text("TestServer");
+  exception->bstrDescription = Text("It failed on purpose");
+  exception->bstrHelpFile = Text("help.txt");
+  exception->dwHelpContext = kFailHelpContext;
+  exception->scode = kFailScode;
+  return S_OK;
+}
+
 void Touch(VARIANT& argument) {
   switch (argument.vt) {
     case VT_BYREF | VT_I4: ++*argument.plVal; break;
@@ -89,12 +99,10 @@ class TestObject final : public platform::OneInterfaceObject<IDispatch, IID_IDis
         }
         return S_OK;
       case kFail:
-        exception->wCode = kFailCode;
-        exception->bstrSource = Text("TestServer");
-        exception->bstrDescription = Text("It failed on purpose");
-        exception->bstrHelpFile = Text("help.txt");
-        exception->dwHelpContext = kFailHelpContext;
-        exception->scode = kFailScode;
+        FillInFailure(exception);
+        return DISP_E_EXCEPTION;
+      case kFailLater:
+        exception->pfnDeferredFillIn = FillInFailure;
         return DISP_E_EXCEPTION;
       case kMismatch:
         *argumentError = 1;

@@ -24,6 +24,7 @@ enum Member : DISPID {
   kWork = 10,        // works for its first argument in milliseconds while other clients are served
   kIsItself = 11,    // gives VT_BOOL: whether its first argument (VT_DISPATCH, VT_UNKNOWN or a
                      // VARIANT by reference holding one) is this very object, not a stand-in for it
+  kFailLater = 12,   // the same as kFail, with the EXCEPINFO left to its deferred fill-in
 };
 
 inline constexpr SCODE kFailScode = static_cast<SCODE>(0x80041234);

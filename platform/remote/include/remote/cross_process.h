@@ -36,7 +36,8 @@ inline constexpr std::size_t kMaxClientConnections = 256;
 
 // Each client connection is served on a thread of its own, and the calls
 // of all of them reach the published objects one at a time: a served call
-// holds the served objects' lock from its arrival to its answer, and so does
+// holds the served objects' lock for what touches objects (the object's own
+// work, and what makes, gives or clears an interface pointer), and so does
 // the release of what a client held.
 //
 // Held by a thread that touches served objects outside a served call (the
