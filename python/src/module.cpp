@@ -69,7 +69,8 @@ PYBIND11_MODULE(_xlfill, module) {
            py::return_value_policy::take_ownership)
       .def("members", [](const DispatchObject& self) { return xlfill_python::MembersOf(self.get()); },
            "The members its type information lists, by lower-case name: (name, INVOKEKIND bits, arguments "
-           "required, arguments taken at most); None without type information.");
+           "required, arguments taken at most, DISPID or None); None without type information; one dict a "
+           "type.");
 
   py::class_<xlfill_python::Enumerator>(module, "Enumerator", "A collection's IEnumVARIANT.")
       .def("__iter__", [](py::object self) { return self; })

@@ -20,6 +20,8 @@ struct Member {
   int kinds = 0;
   int required = -1;  // none known yet
   int takes = 0;      // the most arguments a get or call of it takes
+  DISPID dispid = DISPID_UNKNOWN;
+  bool dispidAgrees = true;  // every function of the name has the one DISPID
 };
 
 // Arguments a get or call cannot do without: those neither optional nor
@@ -54,6 +56,8 @@ py::dict Describe(ITypeInfo* info) {
       std::u16string text(reinterpret_cast<const char16_t*>(name), SysStringLen(name));
       Member& member = members[Lower(text)];
       member.name = text;
+      if (member.kinds != 0 && member.dispid != function->memid) member.dispidAgrees = false;
+      member.dispid = function->memid;
       member.kinds |= function->invkind;
       if (function->invkind & (INVOKE_FUNC | INVOKE_PROPERTYGET)) {
         int required = RequiredOf(*function);
@@ -67,8 +71,8 @@ py::dict Describe(ITypeInfo* info) {
   }
   py::dict described;
   for (const auto& [key, member] : members)
-    described[py::cast(key)] =
-        py::make_tuple(member.name, member.kinds, member.required < 0 ? 0 : member.required, member.takes);
+    described[py::cast(key)] = py::make_tuple(member.name, member.kinds, member.required < 0 ? 0 : member.required,
+                                              member.takes, member.dispidAgrees ? py::cast(member.dispid) : py::none());
   return described;
 }
 

@@ -13,23 +13,32 @@ _UNKNOWN_NAME = -2147352570  # DISP_E_UNKNOWNNAME
 _INVOKE_FUNC = 1
 _INVOKE_PROPERTYGET = 2
 _NOT_READ = object()  # the type information is read when first needed
+_OBJECT = _xlfill.Object
+# The named parts of a call without named arguments, and of a put; shared,
+# as nothing changes them.
+_NO_IDS = ()
+_NO_VALUES = []
+_PUT_IDS = (_xlfill.DISPID_PROPERTYPUT,)
 
 
 def _wrap(value):
-    return CDispatch(value) if isinstance(value, _xlfill.Object) else value
+    return CDispatch(value) if type(value) is _OBJECT else value
 
 
 class _Method:
     """A member named in a call: ``wb.SaveAs("r.xls", FileFormat=56)``."""
 
-    __slots__ = ("_owner", "_name")
+    __slots__ = ("_owner", "_name", "_dispid")
 
-    def __init__(self, owner, name):
+    def __init__(self, owner, name, dispid):
         self._owner = owner
         self._name = name
+        self._dispid = dispid
 
     def __call__(self, *args, **kwargs):
-        return self._owner._invoke(self._name, _CALL, args, kwargs)
+        if kwargs:
+            return self._owner._invoke(self._name, _CALL, args, kwargs)
+        return _wrap(self._owner._oleobj_.invoke(self._dispid, _CALL, args, _NO_IDS, _NO_VALUES))
 
     def __repr__(self):
         return "<method %s of %r>" % (self._name, self._owner)
@@ -60,7 +69,14 @@ def _callable_value(value, method):
 class CDispatch:
     """An automation object. ``obj.Name`` reads a property, ``obj.Name = v``
     sets it, ``obj.Name(args, Key=v)`` calls a member, ``obj(args)`` and
-    ``obj[args]`` reach the default member."""
+    ``obj[args]`` reach the default member.
+
+    A member the type information lists is called by the DISPID it gives
+    there, kept once a type (see _xlfill.Object.members), so a new object of
+    a known type costs no lookup of its names; other names are asked of the
+    object (GetIDsOfNames) once an object."""
+
+    __slots__ = ("_oleobj_", "_ids_", "_methods_", "_members_", "__weakref__")
 
     def __init__(self, oleobj):
         object.__setattr__(self, "_oleobj_", oleobj)
@@ -73,7 +89,7 @@ class CDispatch:
         self._methods_.update(name.lower() for name in names)
 
     def _ids_of(self, name, keywords=()):
-        key = (name.lower(),) + tuple(k.lower() for k in keywords)
+        key = (name.lower(), *map(str.lower, keywords))
         ids = self._ids_.get(key)
         if ids is None:
             try:
@@ -86,47 +102,11 @@ class CDispatch:
             self._ids_[key] = ids
         return ids
 
-    def _invoke(self, name, flags, args, kwargs):
-        ids = self._ids_of(name, kwargs.keys())
-        return self._invoke_id(ids[0], flags, args, ids[1:], list(kwargs.values()))
-
-    def _invoke_id(self, dispid, flags, args, named_ids=(), named_values=()):
-        return _wrap(self._oleobj_.invoke(dispid, flags, tuple(args), list(named_ids), list(named_values)))
-
-    def _reads_as_call(self, name):
-        """Whether ``obj.name`` gives something to call rather than a value:
-        a method, or a property that needs arguments, as the type information
-        says. A property the caller calls at once (``ws.Cells(1, 2)``) is one
-        call with those arguments too, which the object hands on to the
-        default member of what the property gives, as the application does."""
-        if name.lower() in self._methods_:
-            return True
-        member = self._member(name)
-        if member is not None:
-            _, kinds, required, _ = member
-            if kinds & _INVOKE_FUNC or (kinds & _INVOKE_PROPERTYGET and required > 0):
-                return True
-        return called_at_once(sys._getframe(2))
-
     def _member(self, name):
+        """What the type information says of ``name``; None when it has no
+        such member or the object has no type information."""
         members = self._members()
         return members.get(name.lower()) if members is not None else None
-
-    def __getattr__(self, name):
-        if name.startswith("__") and name.endswith("__"):
-            raise AttributeError(name)
-        if self._reads_as_call(name):
-            self._ids_of(name)  # an unknown name fails here, as an attribute
-            return _Method(self, name)
-        value = self._invoke(name, _CALL, (), {})
-        member = self._member(name)
-        if member is not None and member[3] > 0:
-            # A property whose arguments may all be left out, read where the
-            # interpreter does not show that it is called at once (pytest's
-            # rewritten asserts, ``f = rng.Address; f(False)``): its value,
-            # which a call hands back to the property with the arguments.
-            return _callable_value(value, _Method(self, name))
-        return value
 
     def _members(self):
         """The members the type information lists (see _xlfill.Object.members)."""
@@ -134,26 +114,63 @@ class CDispatch:
             object.__setattr__(self, "_members_", self._oleobj_.members())
         return self._members_
 
+    def _dispid_of(self, name, member):
+        if member is not None and member[4] is not None:
+            return member[4]
+        return self._ids_of(name)[0]
+
+    def _invoke(self, name, flags, args, kwargs):
+        ids = self._ids_of(name, kwargs.keys())
+        return _wrap(self._oleobj_.invoke(ids[0], flags, args, ids[1:], list(kwargs.values())))
+
+    def __getattr__(self, name):
+        if name.startswith("__") and name.endswith("__"):
+            raise AttributeError(name)
+        member = self._member(name)
+        dispid = self._dispid_of(name, member)  # an unknown name fails here, as an attribute
+        # Whether ``obj.name`` gives something to call rather than a value:
+        # a method, or a property that needs arguments, as the type
+        # information says. A property the caller calls at once
+        # (``ws.Cells(1, 2)``) is one call with those arguments too, which
+        # the object hands on to the default member of what the property
+        # gives, as the application does.
+        if (
+            (member is not None and (member[1] & _INVOKE_FUNC or (member[1] & _INVOKE_PROPERTYGET and member[2] > 0)))
+            or (self._methods_ and name.lower() in self._methods_)
+            or called_at_once(sys._getframe(1))
+        ):
+            return _Method(self, name, dispid)
+        value = _wrap(self._oleobj_.invoke(dispid, _CALL, (), _NO_IDS, _NO_VALUES))
+        if member is not None and member[3] > 0:
+            # A property whose arguments may all be left out, read where the
+            # interpreter does not show that it is called at once (pytest's
+            # rewritten asserts, ``f = rng.Address; f(False)``): its value,
+            # which a call hands back to the property with the arguments.
+            return _callable_value(value, _Method(self, name, dispid))
+        return value
+
     def __dir__(self):
         members = self._members()
         own = set(object.__dir__(self))
         return sorted(own if members is None else own | {member[0] for member in members.values()})
 
     def __setattr__(self, name, value):
-        dispid = self._ids_of(name)[0]
-        self._oleobj_.invoke(dispid, _PUT, (), [_xlfill.DISPID_PROPERTYPUT], [value])
+        dispid = self._dispid_of(name, self._member(name))
+        self._oleobj_.invoke(dispid, _PUT, (), _PUT_IDS, [value])
 
     def __call__(self, *args, **kwargs):
-        ids = self._ids_of("_Default", kwargs.keys())[1:] if kwargs else []
-        return self._invoke_id(_VALUE, _CALL, args, ids, kwargs.values())
+        if kwargs:
+            ids = self._ids_of("_Default", kwargs.keys())[1:]
+            return _wrap(self._oleobj_.invoke(_VALUE, _CALL, args, ids, list(kwargs.values())))
+        return _wrap(self._oleobj_.invoke(_VALUE, _CALL, args, _NO_IDS, _NO_VALUES))
 
     def __getitem__(self, key):
         args = key if isinstance(key, tuple) else (key,)
-        return self._invoke_id(_VALUE, _CALL, args)
+        return _wrap(self._oleobj_.invoke(_VALUE, _CALL, args, _NO_IDS, _NO_VALUES))
 
     def __setitem__(self, key, value):
         args = key if isinstance(key, tuple) else (key,)
-        self._oleobj_.invoke(_VALUE, _PUT, tuple(args), [_xlfill.DISPID_PROPERTYPUT], [value])
+        self._oleobj_.invoke(_VALUE, _PUT, args, _PUT_IDS, [value])
 
     def __len__(self):
         return self._invoke("Count", _GET, (), {})

@@ -26,15 +26,22 @@ def test_exception_from_the_server(xl, folder):
 
 
 def test_unknown_names(xl):
-    with pytest.raises(AttributeError):
-        xl.NoSuchMember
-    with pytest.raises(AttributeError):
-        xl.NoSuchMember = 1
-    assert not hasattr(xl, "NoSuchMember") and hasattr(xl, "Visible")
+    ws = xl.Workbooks.Add().Worksheets(1)
+    # Names no type has, and a name of another type (Workbooks on a range).
+    for obj, name in [(xl, "NoSuchMember"), (ws, "NoSuchMember"), (ws.Cells(1, 1), "Workbooks")]:
+        with pytest.raises(AttributeError):
+            getattr(obj, name)
+        with pytest.raises(AttributeError):
+            getattr(obj, name)(1)
+        with pytest.raises(AttributeError):
+            setattr(obj, name, 1)
+        assert not hasattr(obj, name)
+    assert hasattr(xl, "Visible") and hasattr(ws.Cells(1, 1), "Value")
     with pytest.raises(xlfill.com_error) as caught:
         xl.Workbooks.Add(NoSuchParameter=1)
     assert caught.value.hresult == -2147352570  # DISP_E_UNKNOWNNAME
-    assert len(xl.Workbooks) == 0
+    assert (caught.value.excepinfo, caught.value.argerror) == (None, None)
+    assert len(xl.Workbooks) == 1
 
 
 def test_unknown_class():

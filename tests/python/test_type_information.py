@@ -62,3 +62,28 @@ def test_properties_whose_arguments_may_be_left_out_take_them_however_they_are_r
     ws.Range("A1").Value = 2.5
     value = ws.Range("A1").Value
     assert value == 2.5 and value + 1 == 3.5
+
+
+def test_members_are_called_by_the_dispid_their_own_name_lookup_gives(xl):
+    # A name's DISPID is taken from the type information, kept once a type:
+    # it must be what the object itself answers for the name, on every type.
+    wb = xl.Workbooks.Add()
+    ws = wb.Worksheets(1)
+    for obj in (xl, xl.Workbooks, wb, wb.Worksheets, ws, ws.Cells(1, 1), ws.Range("A1").Font):
+        members = obj._oleobj_.members()
+        assert members
+        for name, _, _, _, dispid in members.values():
+            assert obj._oleobj_.ids_of_names([name]) == [dispid], name
+
+
+def test_objects_of_one_type_reach_their_own_members(xl):
+    # Many new objects of a few types, each named member reached through the
+    # DISPIDs kept for its type: every value lands where its own object is.
+    ws = xl.Workbooks.Add().Worksheets(1)
+    for row in range(1, 21):
+        ws.Cells(row, 1).Value = row
+        ws.Range("B%d" % row).Formula = "=A%d*2" % row
+        ws.Cells(row, 3).Font.Bold = row % 2 == 0
+    assert ws.Range("A1:B20").Value == tuple((float(row), float(row * 2)) for row in range(1, 21))
+    assert [ws.Cells(row, 3).Font.Bold for row in range(1, 5)] == [False, True, False, True]
+    assert ws.Cells(2, 2).Formula == "=A2*2"
