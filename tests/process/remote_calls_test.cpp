@@ -63,13 +63,16 @@ HRESULT Call(IDispatch* object, DISPID member, std::vector<VARIANT> args, VARIAN
                         &argumentError);
 }
 
-LONG LiveObjects(IDispatch* object) {
+// What a counting member of the test server gives.
+LONG CountOf(IDispatch* object, DISPID member) {
   VARIANT count;
   VariantInit(&count);
-  EXPECT_EQ(Call(object, kLiveObjects, {}, &count), S_OK);
+  EXPECT_EQ(Call(object, member, {}, &count), S_OK);
   EXPECT_EQ(count.vt, VT_I4);
   return count.lVal;
 }
+
+LONG LiveObjects(IDispatch* object) { return CountOf(object, kLiveObjects); }
 
 VARIANT Int(LONG value) {
   VARIANT v;
@@ -911,10 +914,11 @@ TEST_F(RemoteCallsTest, WhileOneClientsCallWorksAnotherClientIsAnswered) {
 // Many clients calling at once, each on a connection of its own: values
 // made and answered beside the others' calls, objects given and taken back,
 // and arrays that hold objects. Every client gets its own answers, and the
-// server's reference counts end as they began (the server counts its
-// objects without a lock of its own, so under ThreadSanitizer a reference
+// server's objects and references end as they began (the server counts
+// them without a lock of its own, so under ThreadSanitizer a reference
 // touched outside the served objects' lock shows as well).
 TEST_F(RemoteCallsTest, ManyClientsCallingAtOnceEachGetTheirOwnAnswers) {
+  const LONG referencesBefore = CountOf(application_, kReferences);
   constexpr int kClients = 8;
   constexpr int kRounds = 40;
   std::vector<std::string> failures(kClients);
@@ -991,6 +995,7 @@ TEST_F(RemoteCallsTest, ManyClientsCallingAtOnceEachGetTheirOwnAnswers) {
   for (std::thread& running : clients) running.join();
   for (int number = 0; number < kClients; ++number) EXPECT_EQ(failures[number], "") << "client " << number;
   EXPECT_EQ(LiveObjects(application_), 1);
+  EXPECT_EQ(CountOf(application_, kReferences), referencesBefore);
 }
 
 TEST_F(RemoteCallsTest, AProxyAnswersOnlyOnItsApartmentsThread) {

@@ -16,6 +16,9 @@ namespace {
 using namespace process_test;
 
 int liveObjects = 0;
+// Counted in plain memory, as the spreadsheet server counts the references
+// of its objects: only the served objects' lock keeps clients' threads apart.
+int referencesHeld = 0;
 bool quitCalled = false;
 bool everReferenced = false;
 
@@ -61,7 +64,17 @@ class TestObject final : public platform::OneInterfaceObject<IDispatch, IID_IDis
  public:
   TestObject() {
     ++liveObjects;
+    ++referencesHeld;
     everReferenced = true;
+  }
+
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    ++referencesHeld;
+    return OneInterfaceObject::AddRef();
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    --referencesHeld;
+    return OneInterfaceObject::Release();
   }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -96,6 +109,12 @@ class TestObject final : public platform::OneInterfaceObject<IDispatch, IID_IDis
         if (result != nullptr) {
           result->vt = VT_I4;
           result->lVal = liveObjects;
+        }
+        return S_OK;
+      case kReferences:
+        if (result != nullptr) {
+          result->vt = VT_I4;
+          result->lVal = referencesHeld;
         }
         return S_OK;
       case kFail:

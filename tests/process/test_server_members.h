@@ -25,6 +25,7 @@ enum Member : DISPID {
   kIsItself = 11,    // gives VT_BOOL: whether its first argument (VT_DISPATCH, VT_UNKNOWN or a
                      // VARIANT by reference holding one) is this very object, not a stand-in for it
   kFailLater = 12,   // the same as kFail, with the EXCEPINFO left to its deferred fill-in
+  kReferences = 13,  // gives the count of references that the server's objects hold (VT_I4)
 };
 
 inline constexpr SCODE kFailScode = static_cast<SCODE>(0x80041234);
