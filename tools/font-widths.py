@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the advance widths of the sheet font's characters as a C++ table.
+"""Writes the advance widths of the preview's fonts as C++ tables.
 
-The server measures texts (AutoFit, the print preview's fitting) with the widths of the font
-the preview draws with, Liberation Sans, whose widths are Arial's. Run it where the font is
-installed (Debian fonts-liberation) and commit what it prints:
+The server measures texts (AutoFit, Range.Text, the print preview's fitting) with the widths
+of the fonts the preview draws with: for each font a sheet names, the installed font of the
+same widths that stands for it (textwidth/font_faces.h). Run it where those fonts are
+installed (the packages of tools/packages/run/preview.txt) and commit what it prints:
 
     tools/font-widths.py > spreadsheet/textwidth/font_widths.cpp
 """
@@ -67,24 +68,38 @@ def widths(path):
     return units, advance
 
 
-def font_file(pattern):
-    return subprocess.run(["fc-match", "-f", "%{file}", pattern], check=True, capture_output=True, text=True).stdout
+# The faces in the order of textwidth::Face, each in regular, bold, italic, bold italic.
+FACES = ("Liberation Sans", "Liberation Serif", "Liberation Mono", "Carlito", "Caladea", "DejaVu Sans")
+STYLES = ("", ":bold", ":italic", ":bold:italic")
+
+
+def font_file(family, style):
+    found = subprocess.run(["fc-match", "-f", "%{family[0]}\n%{file}", family + style], check=True,
+                           capture_output=True, text=True).stdout.split("\n")
+    if found[0] != family:
+        sys.exit("%s is not installed (fontconfig gives %s)" % (family, found[0]))
+    return found[1]
 
 
 def main():
-    codes = list(range(FIRST, LAST + 1)) + EXTRA
-    print("// Made by tools/font-widths.py from Liberation Sans (Arial's widths); do not edit.")
+    codes = list(range(FIRST, LAST + 1))
+    print("// Made by tools/font-widths.py from the preview's fonts; do not edit.")
     print('#include "font_widths.h"\n\nnamespace textwidth {\n')
-    for name, pattern in (("kRegular", "Liberation Sans:regular"), ("kBold", "Liberation Sans:bold")):
-        units, advance = widths(font_file(pattern))
-        assert units == 2048, units
-        print("const FontWidths %s = {{" % name)
-        row = [str(advance(code)) for code in range(FIRST, LAST + 1)]
-        for i in range(0, len(row), 16):
-            print("    " + ", ".join(row[i:i + 16]) + ",")
-        print("}, {")
-        print("    " + ", ".join(str(advance(code)) for code in EXTRA) + ",")
-        print("}};\n")
+    print("const FontWidths kFaceWidths[kFaceCount][kStyleCount] = {")
+    for family in FACES:
+        print("    // %s" % family)
+        print("    {")
+        for style in STYLES:
+            units, advance = widths(font_file(family, style))
+            print("        {%d, {" % units)
+            row = [str(advance(code)) for code in codes]
+            for i in range(0, len(row), 16):
+                print("            " + ", ".join(row[i:i + 16]) + ",")
+            print("        }, {")
+            print("            " + ", ".join(str(advance(code)) for code in EXTRA) + ",")
+            print("        }},")
+        print("    },")
+    print("};\n")
     print("}  // namespace textwidth")
 
 

@@ -27,7 +27,9 @@ double TextRoom(double cellPoints) {
   return std::max(std::min(characters * textwidth::TextWidth(u"0"), inside), 0.0);
 }
 
-textwidth::Font MeasuredFont(const xls::FontFormat& font) { return {font.height / 20.0, font.bold}; }
+textwidth::Font MeasuredFont(const xls::FontFormat& font) {
+  return {font.height / 20.0, font.bold, font.italic, textwidth::FaceOf(font.name)};
+}
 
 FormattedText FormatValue(const xls::CellValue& value, std::u16string_view code) {
   if (const auto* number = std::get_if<double>(&value)) return FormatNumber(*number, code);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "textwidth/font_faces.h"
 #include "textwidth/text_lines.h"
 #include "xls/utf8_text.h"
 
@@ -166,7 +167,7 @@ void PaintBorders(cairo_t* cr, const CellBox& box, const xls::CellFormat& format
 }
 
 void SelectCellFont(cairo_t* cr, const xls::FontFormat& font) {
-  cairo_select_font_face(cr, xls::Utf8FromUtf16(font.name).c_str(),
+  cairo_select_font_face(cr, textwidth::FamilyOf(textwidth::FaceOf(font.name)),
                          font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, font.height / 20.0);

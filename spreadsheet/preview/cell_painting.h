@@ -30,7 +30,8 @@ enum class ValueKind { kText, kNumber, kBoolean };
 void PaintFill(cairo_t* cr, const CellBox& box, const xls::FillFormat& fill);
 void PaintBorders(cairo_t* cr, const CellBox& box, const xls::CellFormat& format);
 
-// Makes the cell's font the one cairo draws and measures with, in its colour.
+// Makes the face that stands for the cell's font the one cairo draws and measures with, in
+// its size, style and colour.
 void SelectCellFont(cairo_t* cr, const xls::FontFormat& font);
 // The advance of `text` in the font selected.
 double TextWidth(cairo_t* cr, const std::string& text);

@@ -150,13 +150,20 @@ class PagePainter {
     return MergedAreaAt(row, column) == nullptr;
   }
 
-  // A text runs on to the right over empty neighbours, up to the page's edge.
+  // A text runs on over the empty neighbours on either side, up to the page's edge.
   double OverflowRight(std::size_t r, std::size_t c, double right) const {
     const int row = rows_.lines[r].first;
     for (std::size_t next = c + 1; next < columns_.lines.size() && IsEmpty(row, columns_.lines[next].first); ++next) {
       right = ColumnRight(next);
     }
     return right;
+  }
+  double OverflowLeft(std::size_t r, std::size_t c, double left) const {
+    const int row = rows_.lines[r].first;
+    for (std::size_t before = c; before > 0 && IsEmpty(row, columns_.lines[before - 1].first); --before) {
+      left = columns_.lines[before - 1].second;
+    }
+    return left;
   }
 
   // Each printed cell, or merged area, with its box and format.
@@ -189,18 +196,29 @@ class PagePainter {
       PaintText(cr_, box, box, text, ValueKind::kNumber, format);
     } else if (std::holds_alternative<std::u16string>(value)) {
       CellBox clip = box;
-      if (RunsOn(format) && box.right == ColumnRight(c)) clip.right = OverflowRight(r, c, box.right);
+      if (!format.wrap && format.rotation == 0 && !MergedAreaAt(at.row, at.column)) {
+        const Spill spill = SpillOf(format.horizontal);
+        if (spill == Spill::kRight || spill == Spill::kBothWays) clip.right = OverflowRight(r, c, box.right);
+        if (spill == Spill::kLeft || spill == Spill::kBothWays) clip.left = OverflowLeft(r, c, box.left);
+      }
       PaintText(cr_, box, clip, text, ValueKind::kText, format);
     } else if (!std::holds_alternative<std::monostate>(value)) {
       PaintText(cr_, box, box, text, ValueKind::kBoolean, format);
     }
   }
 
-  // A text on one level line, from the cell's left, runs on over the empty cells beside it.
-  static bool RunsOn(const xls::CellFormat& format) {
-    return !format.wrap && format.rotation == 0 &&
-           (format.horizontal == xls::HorizontalAlignment::kGeneral ||
-            format.horizontal == xls::HorizontalAlignment::kLeft);
+  // Where a text on one level line wider than its cell runs on: away from the side it is
+  // aligned to, both ways when centred; filled and justified texts stay in their cell.
+  enum class Spill { kNone, kRight, kLeft, kBothWays };
+  static Spill SpillOf(xls::HorizontalAlignment horizontal) {
+    using enum xls::HorizontalAlignment;
+    switch (horizontal) {
+      case kGeneral:
+      case kLeft: return Spill::kRight;
+      case kRight: return Spill::kLeft;
+      case kCenter: return Spill::kBothWays;
+      default: return Spill::kNone;
+    }
   }
 
   cairo_t* cr_;

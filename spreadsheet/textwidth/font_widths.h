@@ -1,8 +1,9 @@
-// The advance widths of the sheet font, Liberation Sans (Arial's widths), in units of 1/2048
-// of the font's size.
+// The advance widths of the preview's faces, in units of their em.
 #pragma once
 
 #include <cstdint>
+
+#include "textwidth/font_faces.h"
 
 namespace textwidth {
 
@@ -13,14 +14,14 @@ inline constexpr char32_t kExtraCharacters[] = {0x2010, 0x2011, 0x2012, 0x2013, 
                                                 0x2018, 0x2019, 0x201A, 0x201B, 0x201C, 0x201D, 0x201E, 0x201F,
                                                 0x2020, 0x2021, 0x2022, 0x2023, 0x2024, 0x2025, 0x2026, 0x20AC,
                                                 0x2122};
-inline constexpr int kUnitsPerEm = 2048;
-
 struct FontWidths {
+  std::uint16_t unitsPerEm;
   std::uint16_t tabled[kLastTabled - kFirstTabled + 1];
   std::uint16_t extra[sizeof kExtraCharacters / sizeof kExtraCharacters[0]];
 };
 
-extern const FontWidths kRegular;
-extern const FontWidths kBold;
+// Regular, bold, italic and bold italic, in that order.
+inline constexpr int kStyleCount = 4;
+extern const FontWidths kFaceWidths[kFaceCount][kStyleCount];
 
 }  // namespace textwidth

@@ -19,14 +19,14 @@ int Advance(const FontWidths& widths, char32_t c) {
   if (c >= kFirstTabled && c <= kLastTabled) return widths.tabled[c - kFirstTabled];
   const auto* extra = std::find(std::begin(kExtraCharacters), std::end(kExtraCharacters), c);
   if (extra != std::end(kExtraCharacters)) return widths.extra[extra - std::begin(kExtraCharacters)];
-  if (IsWide(c)) return kUnitsPerEm;
+  if (IsWide(c)) return widths.unitsPerEm;
   return widths.tabled[U'0' - kFirstTabled];
 }
 
 }  // namespace
 
 double TextWidth(std::u16string_view text, const Font& font) {
-  const FontWidths& widths = font.bold ? kBold : kRegular;
+  const FontWidths& widths = kFaceWidths[static_cast<int>(font.face)][(font.bold ? 1 : 0) + (font.italic ? 2 : 0)];
   long units = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
@@ -35,7 +35,7 @@ double TextWidth(std::u16string_view text, const Font& font) {
     }
     units += Advance(widths, c);
   }
-  return units * font.size / kUnitsPerEm;
+  return units * font.size / widths.unitsPerEm;
 }
 
 // The font's height and the room the application keeps around it, in whole pixels at 96 dots

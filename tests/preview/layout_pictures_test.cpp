@@ -149,6 +149,47 @@ xls::SheetData NumberFormatsSheet() {
   return sheet;
 }
 
+// Texts wider than their cells, with gridlines printed to show where each runs: left and
+// General ones run on to the right, right-aligned ones to the left, centred ones both ways,
+// each up to the first cell that holds anything; a number shows "#", a wrapped text, a
+// merged area and a filled text keep to their cells.
+xls::SheetData SpillsSheet() {
+  xls::SheetData sheet{u"Spills", {}};
+  sheet.layout.pageSetup.header = {};
+  sheet.layout.pageSetup.footer = {};
+  sheet.layout.pageSetup.printGridlines = true;
+  auto text = [&sheet](int row, int column, std::u16string value, xls::HorizontalAlignment horizontal,
+                       bool wrap = false) {
+    xls::CellFormat cell;
+    cell.horizontal = horizontal;
+    cell.wrap = wrap;
+    sheet.formats.Assign({static_cast<std::uint16_t>(row), static_cast<std::uint8_t>(column)},
+                         sheet.formats.Intern(cell).value());
+    Put(sheet, row, column, std::move(value));
+  };
+  using enum xls::HorizontalAlignment;
+  const std::u16string wide = u"A text far wider than its cell";
+  text(0, 3, wide, kGeneral);
+  text(1, 3, wide, kLeft);
+  Put(sheet, 1, 4, u"E2");
+  text(2, 3, wide, kRight);
+  text(3, 3, wide, kRight);
+  Put(sheet, 3, 2, 3.0);
+  text(4, 3, wide, kCenter);
+  text(5, 3, wide, kCenter);
+  Put(sheet, 5, 4, std::u16string());  // an empty text holds its cell too
+  Put(sheet, 6, 3, 123456789012345.0);
+  xls::CellFormat thousands;
+  thousands.number_format = u"#,##0";
+  sheet.formats.Assign({6, 3}, sheet.formats.Intern(thousands).value());
+  text(7, 3, wide, kGeneral, true);
+  text(8, 3, wide, kGeneral);
+  sheet.layout.merged = {{8, 8, 3, 4}};
+  text(9, 3, u"fill", kFill);
+  Put(sheet, 10, 6, u"G11");
+  return sheet;
+}
+
 TEST(LayoutPictures, PagesLookAsApproved) {
   TemporaryFolder folder;
   PreviewResult report = PrintPreviewSheet(u"Book1", LaidOutReport(), folder.path());
@@ -160,9 +201,13 @@ TEST(LayoutPictures, PagesLookAsApproved) {
   const PreviewResult numbers = PrintPreviewSheet(u"Book1", NumberFormatsSheet(), folder.path());
   ASSERT_TRUE(numbers.ok()) << numbers.message;
   ASSERT_EQ(numbers.pages.size(), 1u);
+  const PreviewResult spills = PrintPreviewSheet(u"Book1", SpillsSheet(), folder.path());
+  ASSERT_TRUE(spills.ok()) << spills.message;
+  ASSERT_EQ(spills.pages.size(), 1u);
   std::vector<std::filesystem::path> pages = report.pages;
   pages.push_back(formats.pages[0]);
   pages.push_back(numbers.pages[0]);
+  pages.push_back(spills.pages[0]);
   // PREVIEW_APPROVE=folder writes the pages there to be looked at, in place of comparing.
   if (const char* approve = std::getenv("PREVIEW_APPROVE")) {
     for (const auto& page : pages) std::filesystem::copy_file(page, std::filesystem::path(approve) / page.filename());

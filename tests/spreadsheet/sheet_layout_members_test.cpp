@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "commands.h"
+#include "page_probe.h"
 #include "server_session.h"
 
 namespace spreadsheet_test {
@@ -164,6 +165,58 @@ TEST_F(SheetLayoutMembersTest, AutoFitMeasuresTheShownTexts) {
   Outcome cells = Get(Range(u"A1:B2").Get(), u"AutoFit");
   EXPECT_EQ(cells.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(cells.scode, kApplicationError);
+}
+
+// AutoFit measures with the widths of the face the preview draws each font with: fitted, a
+// long text's drawn glyphs end inside its column, a few points from its right edge, in any
+// font, size and style (a face of other widths misses by ten points or more).
+class AutoFitPreviewTest : public SheetLayoutMembersTest {
+ protected:
+  model::ServerSettings Settings() const override {
+    model::ServerSettings settings = SheetLayoutMembersTest::Settings();
+    settings.previewFolder = folder.Path();
+    return settings;
+  }
+};
+
+TEST_F(AutoFitPreviewTest, AFittedColumnHoldsTheDrawnText) {
+  struct Case {
+    std::u16string_view font;
+    double size;
+    bool bold, italic;
+  } cases[] = {
+      {u"Arial", 10, false, false},           {u"Arial", 10, true, false},
+      {u"Arial", 16, false, true},            {u"Times New Roman", 12, false, false},
+      {u"Times New Roman", 12, true, true},   {u"Courier New", 10, false, false},
+      {u"Calibri", 11, false, false},         {u"Calibri", 11, true, false},
+      {u"Cambria", 14, false, true},          {u"Verdana", 9, false, false},
+      {u"Tahoma", 20, true, false},
+  };
+  SetValue(u"A1", Value::Text(u"Quarterly revenue by region, in thousands"));
+  ComPtr<IDispatch> font = Object(Range(u"A1").Get(), u"Font");
+  const std::filesystem::path page = folder.Path() / "Book1-Sheet1-page1.png";
+  // The picture's pixels are 1/150 inch: half a point of slack for where an edge falls.
+  constexpr double kPixel = 72.0 / 150;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font.begin(), c.font.end()) + " " + std::to_string(static_cast<int>(c.size)) + (c.bold ? " bold" : "") +
+                 (c.italic ? " italic" : ""));
+    ASSERT_EQ(Put(font.Get(), u"Name", Value::Text(c.font)).hr, S_OK);
+    ASSERT_EQ(Put(font.Get(), u"Size", Value::Number(c.size)).hr, S_OK);
+    ASSERT_EQ(Put(font.Get(), u"Bold", Value::Boolean(c.bold)).hr, S_OK);
+    ASSERT_EQ(Put(font.Get(), u"Italic", Value::Boolean(c.italic)).hr, S_OK);
+    ASSERT_EQ(Get(Object(Range(u"A1").Get(), u"EntireColumn").Get(), u"AutoFit").hr, S_OK);
+    ASSERT_EQ(Get(Object(Range(u"A1").Get(), u"EntireRow").Get(), u"AutoFit").hr, S_OK);
+    ASSERT_EQ(Get(objects.sheet.Get(), u"PrintPreview").hr, S_OK);
+    const double width = Get(Range(u"A1").Get(), u"Width").result.Raw().dblVal;
+    const double height = Get(Range(u"A1").Get(), u"Height").result.Raw().dblVal;
+    preview::testing_support::PagePicture drawn(page);
+    ASSERT_TRUE(drawn.valid());
+    const double left = 54, top = 72, right = left + width, bottom = top + height;  // the default margins
+    EXPECT_GT(drawn.InkIn(left, top, left + width / 4, bottom), 0) << "the text is drawn";
+    EXPECT_EQ(drawn.InkIn(right + kPixel, top, right + 100, bottom), 0) << "the text runs past its column";
+    EXPECT_GT(drawn.InkIn(right - 4, top, right + kPixel, bottom), 0) << "the column is wider than its text";
+    std::filesystem::remove(page);
+  }
 }
 
 // Each cell is measured in its own font, rotation and wrapping: a column fitted to a text of

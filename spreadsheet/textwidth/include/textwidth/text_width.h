@@ -4,12 +4,16 @@
 
 #include <string_view>
 
+#include "textwidth/font_faces.h"
+
 namespace textwidth {
 
-// A font of Arial's widths (Liberation Sans where Arial is not installed).
+// A font as the preview draws it; the default is the sheet font, Arial 10.
 struct Font {
   double size = 10;  // points
   bool bold = false;
+  bool italic = false;
+  Face face = Face::kLiberationSans;
 };
 
 // Points, for a single line of `text`.
