@@ -10,6 +10,15 @@
 
 namespace remote {
 
+namespace {
+
+// The first segment of a direct call: room for a cell's call, where Cap'n
+// Proto's default would zero 8 KiB for every call; a larger call takes
+// more segments.
+constexpr unsigned kCallFirstSegmentWords = 64;
+
+}  // namespace
+
 DispatchProxy::DispatchProxy(wire::Object::Client object, kj::Own<Link> link, bool givesDispatch)
     : apartment_(&Apartment::Current()),
       key_(KeyOf(object)),
@@ -201,7 +210,7 @@ HRESULT DispatchProxy::Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags,
     return hr;
   };
   if (directTarget_ != 0 && link_->channel != nullptr) {
-    capnp::MallocMessageBuilder message;
+    capnp::MallocMessageBuilder message(kCallFirstSegmentWords);
     capnp::BuilderCapabilityTable objects;
     auto call = objects.imbue(message.initRoot<wire::InvokeCall>());
     if (HRESULT hr = CallToWire(member, lcid, flags, *params, result != nullptr, call, *link_, failedArgument);
@@ -228,10 +237,17 @@ HRESULT DispatchProxy::InvokeDirect(capnp::MessageBuilder& call, const DISPPARAM
     return AnswerFromWire(answer, params, result, exception, argumentError, link);
   });
   KJ_DEFER(link.awaited.Abandon());
-  // After the releases made before it, which capnp sends turns later.
-  apartment_->SendPutOff();
   if (link.channel == nullptr) return RPC_E_DISCONNECTED;
-  link.channel->SendDirectCall(directTarget_, call);
+  // The channel lasts as long as its connection, which the apartment keeps
+  // to its end, broken or not.
+  MessageChannel& channel = *link.channel;
+  {
+    // After the releases made before it, which capnp sends turns later, in
+    // one write with them.
+    MessageChannel::Gathering together(channel);
+    apartment_->SendPutOff();
+    channel.SendDirectCall(directTarget_, call);
+  }
   HRESULT hr = apartment_->Await(link, kj::mv(answered), [](HRESULT answer) { return answer; });
   // The return of a call that brought objects leaves before anything this
   // thread does next, so that the server lets go of them first, as the

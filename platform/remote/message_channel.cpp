@@ -213,11 +213,19 @@ void MessageChannel::Queue(kj::ArrayPtr<const kj::byte> header,
   for (size_t i = 0; i < segments.size(); ++i) table[1 + i] = static_cast<uint32_t>(segments[i].size());
   Append(outgoing_, table, (4 + 4 * segments.size() + 7) & ~size_t{7});
   for (auto segment : segments) Append(outgoing_, segment.begin(), segment.size() * sizeof(capnp::word));
-  if (!flushQueued_) {
-    flushQueued_ = true;
-    // After the write before it, once the turn has queued all it will.
-    written_ = written_.addBranch().then([this] { return kj::evalLast([this] { return Flush(); }); }).fork();
-  }
+  FlushLater();
+}
+
+void MessageChannel::FlushLater() {
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  // After the write before it, once the turn has queued all it will.
+  written_ = written_.addBranch().then([this] { return kj::evalLast([this] { return Flush(); }); }).fork();
+}
+
+MessageChannel::Gathering::~Gathering() {
+  channel_.gathering_ = false;
+  if (!channel_.outgoing_.empty()) channel_.FlushLater();
 }
 
 kj::Promise<void> MessageChannel::Queued() {
@@ -252,6 +260,8 @@ void MessageChannel::SendDirectAnswer(capnp::MessageBuilder& answer) {
 
 kj::Promise<void> MessageChannel::Flush() {
   flushQueued_ = false;
+  // The end of the gathering flushes it.
+  if (gathering_) return kj::READY_NOW;
   std::vector<kj::byte> bytes;
   bytes.swap(outgoing_);
   return WriteOut(kj::mv(bytes), 0);

@@ -56,6 +56,20 @@ class MessageChannel final : public capnp::MessageStream {
   void SendDirectCall(std::uint64_t target, capnp::MessageBuilder& call);
   void SendDirectAnswer(capnp::MessageBuilder& answer);
 
+  // While one stands, what the turns queue waits for what is queued after
+  // it: the releases and returns that a direct call must follow leave in
+  // the call's own write rather than in one before it.
+  class Gathering {
+   public:
+    explicit Gathering(MessageChannel& channel) : channel_(channel) { channel_.gathering_ = true; }
+    ~Gathering();
+    Gathering(const Gathering&) = delete;
+    Gathering& operator=(const Gathering&) = delete;
+
+   private:
+    MessageChannel& channel_;
+  };
+
   // What is done with direct calls and answers as they arrive, before the
   // message after them is read; one that nobody takes breaks the
   // connection. `ended` runs once when nothing more will arrive.
@@ -80,6 +94,8 @@ class MessageChannel final : public capnp::MessageStream {
   kj::Promise<bool> ReadSome();
   void Queue(kj::ArrayPtr<const kj::byte> header, kj::ArrayPtr<const kj::ArrayPtr<const capnp::word>> segments);
   kj::Promise<void> Queued();
+  // Writes what is queued once the turn has queued all it will.
+  void FlushLater();
   kj::Promise<void> Flush();
   kj::Promise<void> WriteOut(std::vector<kj::byte> bytes, size_t from);
 
@@ -100,6 +116,7 @@ class MessageChannel final : public capnp::MessageStream {
   // Messages of this turn, not yet written, and the write they wait for.
   std::vector<kj::byte> outgoing_;
   bool flushQueued_ = false;
+  bool gathering_ = false;
   kj::ForkedPromise<void> written_;
   // Watches for room only while a write waits for it, on a descriptor of
   // its own: watching all along would wake the loop whenever the peer reads.
