@@ -1,5 +1,6 @@
 #include "cell_block.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -229,15 +230,20 @@ HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, for
     std::vector<xls::CellValue> values;
     if (HRESULT hr = ReadArray(array, area, extent, values, problem); FAILED(hr)) return hr;
     LONG rows = std::min<LONG>(extent.rows, area.rows), columns = std::min<LONG>(extent.columns, area.columns);
-    std::vector<CellContent> contents(values.size());
+    // Only texts need working out (a formula, a typed number or date), each checked before any
+    // cell changes; every other value goes into its cell as it is.
+    std::vector<std::pair<std::size_t, CellContent>> texts;
     for (LONG r = 0; r < rows; ++r) {
       for (LONG c = 0; c < columns; ++c) {
         std::size_t k = static_cast<std::size_t>(r) * columns + c;
+        if (!std::holds_alternative<std::u16string>(values[k])) continue;
         xls::CellRef cell = RefOf(area.firstRow + r, area.firstColumn + c);
+        CellContent content;
         if (HRESULT hr = ContentOf(values[k], sheet.data.formats.At(cell).number_format, style, cell.row, cell.column,
-                                   contents[k], problem);
+                                   content, problem);
             FAILED(hr))
           return hr;
+        texts.emplace_back(k, std::move(content));
       }
     }
     EraseArea(sheet, area);
@@ -245,13 +251,23 @@ HRESULT WriteBlock(Sheet& sheet, const CellArea& area, const VARIANT& value, for
     // are #N/A, as the application shows that the array did not reach them.
     LONG fillRows = extent.rows == 1 ? area.rows : rows, fillColumns = extent.columns == 1 ? area.columns : columns;
     const CellContent notReached{xls::CellError::kNA, std::nullopt};
+    CellContent plain;
     for (LONG r = 0; r < area.rows; ++r) {
       for (LONG c = 0; c < area.columns; ++c) {
-        const CellContent& cell = r < fillRows && c < fillColumns
-                                      ? contents[static_cast<std::size_t>(r % rows) * columns + c % columns]
-                                      : notReached;
-        if (!cell.formula && std::holds_alternative<std::monostate>(cell.value)) continue;
-        StoreContent(sheet, RefOf(area.firstRow + r, area.firstColumn + c), cell);
+        const CellContent* cell = &notReached;
+        if (r < fillRows && c < fillColumns) {
+          const std::size_t k = static_cast<std::size_t>(r % rows) * columns + c % columns;
+          if (std::holds_alternative<std::u16string>(values[k])) {
+            cell = &std::lower_bound(texts.begin(), texts.end(), k, [](const auto& text, std::size_t at) {
+                      return text.first < at;
+                    })->second;
+          } else {
+            plain.value = values[k];
+            cell = &plain;
+          }
+        }
+        if (!cell->formula && std::holds_alternative<std::monostate>(cell->value)) continue;
+        StoreContent(sheet, RefOf(area.firstRow + r, area.firstColumn + c), *cell);
       }
     }
     return S_OK;
