@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_functions.h"
+#include "formula/file_functions.h"
 #include "function_table.h"
 #include "ptg_tokens.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "file_functions.h"
+#include "formula/file_functions.h"
 #include "ptg_tokens.h"
 
 namespace formula {

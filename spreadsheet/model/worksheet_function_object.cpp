@@ -8,6 +8,7 @@
 #include "argument_values.h"
 #include "cell_block.h"
 #include "formula/call_function.h"
+#include "formula/file_functions.h"
 #include "object_arguments.h"
 #include "range_object.h"
 
@@ -22,7 +23,6 @@ using Object = WorksheetFunctionObject;
 struct FunctionMember {
   const char* member;
   std::u16string_view function;
-  DISPID number;
   std::size_t required;
   std::size_t arguments;
   VARTYPE result;
@@ -31,37 +31,37 @@ struct FunctionMember {
 constexpr std::size_t kMany = 30;
 
 constexpr FunctionMember kFunctions[] = {
-    {"And", u"AND", 36, 1, kMany, VT_BOOL},
-    {"Average", u"AVERAGE", 5, 1, kMany, VT_R8},
-    {"Count", u"COUNT", 0, 1, kMany, VT_R8},
-    {"CountA", u"COUNTA", 169, 1, kMany, VT_R8},
-    {"CountBlank", u"COUNTBLANK", 347, 1, 1, VT_R8},
-    {"CountIf", u"COUNTIF", 346, 2, 2, VT_R8},
-    {"Find", u"FIND", 124, 2, 3, VT_R8},
-    {"HLookup", u"HLOOKUP", 101, 3, 4, VT_VARIANT},
-    {"IfError", u"IFERROR", 480, 2, 2, VT_VARIANT},
-    {"Index", u"INDEX", 29, 2, 3, VT_VARIANT},
-    {"IsError", u"ISERROR", 3, 1, 1, VT_BOOL},
-    {"IsNumber", u"ISNUMBER", 128, 1, 1, VT_BOOL},
-    {"IsText", u"ISTEXT", 127, 1, 1, VT_BOOL},
-    {"Match", u"MATCH", 64, 2, 3, VT_R8},
-    {"Max", u"MAX", 7, 1, kMany, VT_R8},
-    {"Min", u"MIN", 6, 1, kMany, VT_R8},
-    {"Or", u"OR", 37, 1, kMany, VT_BOOL},
-    {"Pi", u"PI", 19, 0, 0, VT_R8},
-    {"Power", u"POWER", 337, 2, 2, VT_R8},
-    {"Product", u"PRODUCT", 183, 1, kMany, VT_R8},
-    {"Rept", u"REPT", 30, 2, 2, VT_BSTR},
-    {"Round", u"ROUND", 27, 2, 2, VT_R8},
-    {"RoundDown", u"ROUNDDOWN", 213, 2, 2, VT_R8},
-    {"RoundUp", u"ROUNDUP", 212, 2, 2, VT_R8},
-    {"Search", u"SEARCH", 82, 2, 3, VT_R8},
-    {"Substitute", u"SUBSTITUTE", 120, 3, 4, VT_BSTR},
-    {"Sum", u"SUM", 4, 1, kMany, VT_R8},
-    {"SumIf", u"SUMIF", 345, 2, 3, VT_R8},
-    {"Text", u"TEXT", 48, 2, 2, VT_BSTR},
-    {"Trim", u"TRIM", 118, 1, 1, VT_BSTR},
-    {"VLookup", u"VLOOKUP", 102, 3, 4, VT_VARIANT},
+    {"And", u"AND", 1, kMany, VT_BOOL},
+    {"Average", u"AVERAGE", 1, kMany, VT_R8},
+    {"Count", u"COUNT", 1, kMany, VT_R8},
+    {"CountA", u"COUNTA", 1, kMany, VT_R8},
+    {"CountBlank", u"COUNTBLANK", 1, 1, VT_R8},
+    {"CountIf", u"COUNTIF", 2, 2, VT_R8},
+    {"Find", u"FIND", 2, 3, VT_R8},
+    {"HLookup", u"HLOOKUP", 3, 4, VT_VARIANT},
+    {"IfError", u"IFERROR", 2, 2, VT_VARIANT},
+    {"Index", u"INDEX", 2, 3, VT_VARIANT},
+    {"IsError", u"ISERROR", 1, 1, VT_BOOL},
+    {"IsNumber", u"ISNUMBER", 1, 1, VT_BOOL},
+    {"IsText", u"ISTEXT", 1, 1, VT_BOOL},
+    {"Match", u"MATCH", 2, 3, VT_R8},
+    {"Max", u"MAX", 1, kMany, VT_R8},
+    {"Min", u"MIN", 1, kMany, VT_R8},
+    {"Or", u"OR", 1, kMany, VT_BOOL},
+    {"Pi", u"PI", 0, 0, VT_R8},
+    {"Power", u"POWER", 2, 2, VT_R8},
+    {"Product", u"PRODUCT", 1, kMany, VT_R8},
+    {"Rept", u"REPT", 2, 2, VT_BSTR},
+    {"Round", u"ROUND", 2, 2, VT_R8},
+    {"RoundDown", u"ROUNDDOWN", 2, 2, VT_R8},
+    {"RoundUp", u"ROUNDUP", 2, 2, VT_R8},
+    {"Search", u"SEARCH", 2, 3, VT_R8},
+    {"Substitute", u"SUBSTITUTE", 3, 4, VT_BSTR},
+    {"Sum", u"SUM", 1, kMany, VT_R8},
+    {"SumIf", u"SUMIF", 2, 3, VT_R8},
+    {"Text", u"TEXT", 2, 2, VT_BSTR},
+    {"Trim", u"TRIM", 1, 1, VT_BSTR},
+    {"VLookup", u"VLOOKUP", 3, 4, VT_VARIANT},
 };
 
 constexpr const char* kArgumentNames[kMany] = {
@@ -78,12 +78,17 @@ constexpr auto kParameters = [] {
   return parameters;
 }();
 
+// A function missing from the file formats' tables stops the build here.
+constexpr DISPID FunctionDispid(std::u16string_view function) {
+  return 0x4000 + formula::AnyFileFunctionNamed(function)->number;
+}
+
 template <std::size_t... k>
 constexpr auto MakeTable(std::index_sequence<k...>) {
   return std::array<Member<Object>, 2 + sizeof...(k)>{{
       {{"Application", dispid::kApplication, kGet, {}, VT_DISPATCH}, &Object::GetApplication},
       {{"Parent", dispid::kParent, kGet, {}, VT_DISPATCH}, &Object::GetApplication},
-      {{kFunctions[k].member, 0x4000 + kFunctions[k].number, kMethod, kParameters<k>, kFunctions[k].result},
+      {{kFunctions[k].member, FunctionDispid(kFunctions[k].function), kMethod, kParameters<k>, kFunctions[k].result},
        &Object::CallFunction<k>}...,
   }};
 }

@@ -9,7 +9,7 @@
 #include "formula/biff8_tokens.h"
 #include "formula/parse_formula.h"
 #include "formula/print_formula.h"
-#include "file_functions.h"
+#include "formula/file_functions.h"
 #include "function_table.h"
 
 namespace formula {
