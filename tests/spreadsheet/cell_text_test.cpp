@@ -2,7 +2,7 @@
 // script reads it through IDispatch.
 #include <gtest/gtest.h>
 
-#include "server_session.h"
+#include "sheet_session.h"
 
 namespace spreadsheet_test {
 namespace {
@@ -10,19 +10,8 @@ namespace {
 constexpr DISPID kText = 0x8A, kNumberFormat = 0xC1, kColumnWidth = 0xF2, kFont = 0x92, kSize = 0x68,
                  kMerge = 0x234, kFormula = 0x105;
 
-class CellTextTest : public ServerSession {
+class CellTextTest : public SheetSession {
  protected:
-  void SetUp() override {
-    ServerSession::SetUp();
-    objects = AddSheetWithCells();
-  }
-
-  ComPtr<IDispatch> Range(std::u16string_view address) {
-    return MemberObject(objects.sheet.Get(), kRange, {Value::Text(address)});
-  }
-  void Put(std::u16string_view address, DISPID member, const Value& value) {
-    ASSERT_EQ(Call(Range(address).Get(), member, DISPATCH_PROPERTYPUT, {}, &value).hr, S_OK);
-  }
   // What Text gives: the text, "Null", or the failure.
   std::string Text(std::u16string_view address) {
     Outcome got = Call(Range(address).Get(), kText, DISPATCH_PROPERTYGET);
@@ -32,8 +21,6 @@ class CellTextTest : public ServerSession {
     std::u16string text = got.result.TextValue();
     return std::string(text.begin(), text.end());
   }
-
-  SheetObjects objects;
 };
 
 TEST_F(CellTextTest, NumbersShowUnderTheirFormatWithinTheColumn) {
@@ -63,16 +50,16 @@ TEST_F(CellTextTest, NumbersShowUnderTheirFormatWithinTheColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format.begin(), c.format.end()) + " -> " + c.text);
-    Put(u"B2", kValue, c.value);
-    Put(u"B2", kNumberFormat, Value::Text(c.format));
-    Put(u"B2", kColumnWidth, Value::Number(c.columnWidth == 0 ? 8.43 : c.columnWidth));
+    ASSERT_EQ(Put(u"B2", kValue, c.value), S_OK);
+    ASSERT_EQ(Put(u"B2", kNumberFormat, Value::Text(c.format)), S_OK);
+    ASSERT_EQ(Put(u"B2", kColumnWidth, Value::Number(c.columnWidth == 0 ? 8.43 : c.columnWidth)), S_OK);
     EXPECT_EQ(Text(u"B2"), c.text);
   }
 }
 
 TEST_F(CellTextTest, HashesFollowTheFontAndMergedCellsTakeTheirAreasWidth) {
-  Put(u"A1", kValue, Value::Number(123456789));
-  Put(u"A1", kNumberFormat, Value::Text(u"#,##0.00"));
+  ASSERT_EQ(Put(u"A1", kValue, Value::Number(123456789)), S_OK);
+  ASSERT_EQ(Put(u"A1", kNumberFormat, Value::Text(u"#,##0.00")), S_OK);
   EXPECT_EQ(Text(u"A1"), "########");
   Value twenty = Value::Number(20);
   ASSERT_EQ(Call(MemberObject(Range(u"A1").Get(), kFont).Get(), kSize, DISPATCH_PROPERTYPUT, {}, &twenty).hr, S_OK);
@@ -82,18 +69,18 @@ TEST_F(CellTextTest, HashesFollowTheFontAndMergedCellsTakeTheirAreasWidth) {
 }
 
 TEST_F(CellTextTest, AFormulasResultShowsUnderTheFormat) {
-  Put(u"C3", kFormula, Value::Text(u"=1/3"));
-  Put(u"C3", kNumberFormat, Value::Text(u"0.00"));
+  ASSERT_EQ(Put(u"C3", kFormula, Value::Text(u"=1/3")), S_OK);
+  ASSERT_EQ(Put(u"C3", kNumberFormat, Value::Text(u"0.00")), S_OK);
   EXPECT_EQ(Text(u"C3"), "0.33");
-  Put(u"C4", kFormula, Value::Text(u"=TEXT(C3,\"0.0%\")"));
+  ASSERT_EQ(Put(u"C4", kFormula, Value::Text(u"=TEXT(C3,\"0.0%\")")), S_OK);
   EXPECT_EQ(Text(u"C4"), "33.3%");
 }
 
 TEST_F(CellTextTest, ARangeGivesItsCellsCommonTextOrNull) {
-  Put(u"A1:B2", kValue, Value::Number(5));
-  Put(u"A1:B2", kNumberFormat, Value::Text(u"0.0"));
+  ASSERT_EQ(Put(u"A1:B2", kValue, Value::Number(5)), S_OK);
+  ASSERT_EQ(Put(u"A1:B2", kNumberFormat, Value::Text(u"0.0")), S_OK);
   EXPECT_EQ(Text(u"A1:B2"), "5.0");
-  Put(u"B2", kNumberFormat, Value::Text(u"0.00"));
+  ASSERT_EQ(Put(u"B2", kNumberFormat, Value::Text(u"0.00")), S_OK);
   EXPECT_EQ(Text(u"A1:B2"), "Null");
   EXPECT_EQ(Text(u"A1:C1"), "Null");  // C1 shows nothing
   EXPECT_EQ(Text(u"D1:E5"), "");

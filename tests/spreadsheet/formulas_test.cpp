@@ -3,33 +3,19 @@
 // references, and malformed formulas refused with nothing stored.
 #include <gtest/gtest.h>
 
-#include "server_session.h"
+#include "sheet_session.h"
 
 namespace spreadsheet_test {
 namespace {
 
-constexpr DISPID kRange = 0xC5, kValue2 = 0x56C, kFormula = 0x105, kFormulaR1C1 = 0x108, kHasFormula = 0x10A,
-                 kCalculate = 0x117, kCalculation = 0x13C, kCircularReference = 0x42D, kAddress = 0xEC,
+constexpr DISPID kValue2 = 0x56C, kFormula = 0x105, kFormulaR1C1 = 0x108, kHasFormula = 0x10A,
+                 kCalculate = 0x117, kCalculation = 0x13C, kCircularReference = 0x42D,
                  kClear = 0x6F, kClearContents = 0x71;
 constexpr SCODE kApplicationError = static_cast<SCODE>(0x800A03EC);
 constexpr int32_t kAutomatic = -4105, kManual = -4135;
 
-class FormulasTest : public ServerSession {
+class FormulasTest : public SheetSession {
  protected:
-  void SetUp() override {
-    ServerSession::SetUp();
-    objects = AddSheetWithCells();
-  }
-
-  ComPtr<IDispatch> Range(std::u16string_view address) {
-    return MemberObject(objects.sheet.Get(), kRange, {Value::Text(address)});
-  }
-  HRESULT Put(std::u16string_view address, DISPID member, const Value& value) {
-    return Call(Range(address).Get(), member, DISPATCH_PROPERTYPUT, {}, &value).hr;
-  }
-  Value Get(std::u16string_view address, DISPID member) {
-    return Value(Call(Range(address).Get(), member, DISPATCH_PROPERTYGET).result);
-  }
   double Number(std::u16string_view address) {
     Value value = Get(address, kValue);
     EXPECT_EQ(value.Raw().vt, VT_R8) << std::string(address.begin(), address.end());
@@ -39,8 +25,6 @@ class FormulasTest : public ServerSession {
     Value given = Value::Integer(mode);
     ASSERT_EQ(Call(application.Get(), kCalculation, DISPATCH_PROPERTYPUT, {}, &given).hr, S_OK);
   }
-
-  SheetObjects objects;
 };
 
 TEST_F(FormulasTest, EveryPutOfAnEqualsTextMakesAFormula) {
