@@ -9,14 +9,34 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Running needs none of the packages' recommendations (NumPy, Eigen, GnuPG and
+# more), a third of what a fresh machine would download and unpack first.
 profile=${1:-test}
 case "$profile" in
-  run) lists=(tools/packages/run/*.txt) ;;
-  test) lists=(tools/packages/run/*.txt tools/packages/test/*.txt) ;;
+  run) lists=(tools/packages/run/*.txt) apt_options=(--no-install-recommends) ;;
+  test) lists=(tools/packages/run/*.txt tools/packages/test/*.txt) apt_options=() ;;
   *) echo "usage: tools/setup.sh [run|test]" >&2; exit 2 ;;
 esac
 
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$' | sort -u)
+
+# Libraries the project builds itself, for this machine and for the Windows
+# cross build, come from Debian's source packages through apt, unpacked into
+# tools/debian-sources/<package>. apt needs deb-src entries for that: as root
+# they are added beside the system's own deb entries, for the same mirrors
+# and suites, before the package lists are read.
+deb_src_list=/etc/apt/sources.list.d/xlfill-deb-src.sources
+has_deb_src_entries() {
+  grep -Eqs '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*
+}
+add_deb_src_entries() {
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "apt has no source package entries; as root, run tools/setup.sh once to add them" >&2
+    exit 1
+  fi
+  sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$deb_src_list.new"
+  mv "$deb_src_list.new" "$deb_src_list"
+}
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -39,31 +59,20 @@ install_missing() {
   if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
+  has_deb_src_entries || add_deb_src_entries
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt-get install -y -qq "${apt_options[@]}" "${missing[@]}"
 }
 [[ ${#missing[@]} -eq 0 ]] || install_missing
 
-# Libraries the project builds itself, for this machine and for the Windows
-# cross build, come from Debian's source packages through apt, unpacked into
-# tools/debian-sources/<package>. apt needs deb-src entries for that: as root
-# they are added beside the system's own deb entries, for the same mirrors
-# and suites.
-deb_src_list=/etc/apt/sources.list.d/xlfill-deb-src.sources
-add_deb_src_entries() {
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "apt has no source package entries; as root, run tools/setup.sh once to add them" >&2
-    exit 1
-  fi
-  sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$deb_src_list.new"
-  mv "$deb_src_list.new" "$deb_src_list"
-  apt-get update -qq
-}
 fetch_debian_source() {
   local package=$1 folder=tools/debian-sources/$1
   [[ -f $folder/.unpacked ]] && return 0
-  if ! apt-get source --print-uris "$package" >/dev/null 2>&1; then add_deb_src_entries; fi
+  if ! apt-get source --print-uris "$package" >/dev/null 2>&1; then
+    has_deb_src_entries || add_deb_src_entries
+    apt-get update -qq
+  fi
   local scratch
   scratch=$(mktemp -d)
   (cd "$scratch" && apt-get source -qq --download-only "$package" && dpkg-source -x ./*.dsc unpacked) >/dev/null
