@@ -2,9 +2,13 @@
 processes: dir(), and which names are methods, whatever way a script reads
 them."""
 
+import os
+
 import pytest
 
 import xlfill
+
+DISP_E_UNKNOWNNAME = -2147352570
 
 
 def test_dir_lists_each_objects_members(xl):
@@ -87,3 +91,43 @@ def test_objects_of_one_type_reach_their_own_members(xl):
     assert ws.Range("A1:B20").Value == tuple((float(row), float(row * 2)) for row in range(1, 21))
     assert [ws.Cells(row, 3).Font.Bold for row in range(1, 5)] == [False, True, False, True]
     assert ws.Cells(2, 2).Formula == "=A2*2"
+
+
+@pytest.fixture
+def first(tmp_path, monkeypatch):
+    """An object of a server whose two types share the names Value and Other
+    under DISPIDs of their own (Value is 0x10 on a First, 0x20 on a Second)."""
+    registry = tmp_path / "com_classes.txt"
+    registry.write_text("{3C9E51B2-7D40-4F1A-9E26-B8A1D4C70E55} XlfillTest.TwinTypes local %s\n"
+                        % os.environ["XLFILL_TWIN_TYPES_SERVER"])
+    monkeypatch.setenv("XLFILL_COM_CLASSES", str(registry))
+    return xlfill.Dispatch("XlfillTest.TwinTypes")
+
+
+def test_a_name_two_types_share_reaches_each_types_own_member(first):
+    second = first.Other
+    assert first._oleobj_.members()["value"][4] == 0x10
+    assert second._oleobj_.members()["value"][4] == 0x20
+    # Alternately, and through new objects of each type, so that a DISPID
+    # kept for one type and used for the other calls a member it lacks.
+    for turn in range(3):
+        first.Value = "first %d" % turn
+        second.Value = "second %d" % turn
+        assert (first.Value, second.Value) == ("first %d" % turn, "second %d" % turn)
+        again = second.Other.Other
+        again.value = turn
+        assert again.VALUE == turn
+        assert first.Other.Other.Other.Value is None
+    assert [x.Value for x in (first, second)] == ["first 2", "second 2"]
+
+
+def test_a_name_neither_type_has_raises_as_the_object_answers(first):
+    for obj in (first, first.Other):
+        with pytest.raises(AttributeError):
+            obj.Missing
+        with pytest.raises(AttributeError):
+            obj.Missing = 1
+        # Asked with named arguments, the object's own answer comes back.
+        with pytest.raises(xlfill.com_error) as caught:
+            obj.Other(Missing=1)
+        assert (caught.value.hresult, caught.value.excepinfo, caught.value.argerror) == (DISP_E_UNKNOWNNAME, None, None)
