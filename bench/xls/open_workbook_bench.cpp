@@ -14,6 +14,7 @@
 
 #include "interleaved_ratios.h"
 #include "openxml/read_xlsx.h"
+#include "peak_memory.h"
 #include "run_process.h"
 #include "scratch_folder.h"
 #include "table_data.h"
@@ -96,19 +97,10 @@ void BM_ReadXlsBytesFloor(benchmark::State& state) {
   }
 }
 
-long ReportedPeakKib(const std::string& argument) {
-  std::string command = std::string(OPEN_BENCH_TABLE_READER) + " '" + argument + "'";
-  FILE* output = popen(command.c_str(), "r");
-  long kib = -1;
-  if (!output || std::fscanf(output, "peak_kib %ld", &kib) != 1) kib = -1;
-  if (output) pclose(output);
-  return kib;
-}
-
 void PrintMemory() {
-  long build_kib = ReportedPeakKib("--build-only");
+  long build_kib = bench::ReportedPeakKib(OPEN_BENCH_TABLE_READER, "--build-only");
   for (const char* extension : {".xls", ".xlsx"}) {
-    long open_kib = ReportedPeakKib(FileOf(extension));
+    long open_kib = bench::ReportedPeakKib(OPEN_BENCH_TABLE_READER, FileOf(extension));
     std::uintmax_t file_bytes = std::filesystem::file_size(FileOf(extension));
     std::printf("memory of opening %s (peak %ld KiB less %ld KiB for the table alone) / file size (%ju bytes): %.2f; "
                 "goal below 2\n",
