@@ -127,13 +127,15 @@ std::uint8_t UnderlineNumber(Underline underline) {
 
 }  // namespace
 
-// FONT: height in twips, attributes (italic), colour, weight (400 normal, 700 bold), no
-// escapement, underline, family and character set 0, reserved, name (ShortXLUnicodeString).
+// FONT: height in twips, attributes, colour, weight (400 normal, 700 bold), no escapement,
+// underline, family and character set 0, reserved, name (ShortXLUnicodeString). Of the
+// attributes, italic; the bit an underlined font must have; and the bold bit that the format
+// leaves to the weight but older readers (xlrd) take bold from, as writers of the format set it.
 void WriteFont(ByteBuffer& out, const FontFormat& font) {
   bool wide = NeedsWideUnits(font.name);
   std::size_t start = BeginRecord(out, RecordType::kFont);
   out.U16(font.height);
-  out.U16(font.italic ? 0x0002 : 0);
+  out.U16((font.bold ? 0x0001 : 0) | (font.italic ? 0x0002 : 0) | (font.underline != Underline::kNone ? 0x0004 : 0));
   out.U16(ColorNumber(font.color, kAutomaticFontColor));
   out.U16(font.bold ? 700 : 400);
   out.U16(0);

@@ -120,6 +120,7 @@ xls::SaveResult SaveWorkbookAsXlsx(const xls::WorkbookView& workbook, const std:
     ScratchFile scratch;
     OpenWorkbook book{workbook_new(scratch.path().string().c_str())};
     if (!book.book) return failure(xls::SaveError::kOutOfMemory, "cannot start the workbook");
+    UseTheDefaultFont(book.book);
     std::string author = xls::Utf8FromUtf16(workbook.properties.author);
     lxw_doc_properties properties{};
     properties.author = author.data();

@@ -96,6 +96,13 @@ lxw_format* MakeFormat(lxw_workbook* book, const xls::CellFormat& cell) {
 
 }  // namespace
 
+void UseTheDefaultFont(lxw_workbook* book) {
+  const xls::FontFormat font;
+  lxw_format* normal = STAILQ_FIRST(book->formats);
+  format_set_font_name(normal, xls::Utf8FromUtf16(font.name).c_str());
+  format_set_font_size(normal, font.height / 20.0);
+}
+
 SheetFormatMap::SheetFormatMap(lxw_workbook* book, const xls::SheetFormats& formats)
     : book_(book), formats_(formats), made_(formats.size(), nullptr) {}
 

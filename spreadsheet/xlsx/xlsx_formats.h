@@ -11,6 +11,11 @@
 
 namespace xlsx {
 
+// Gives the workbook's first format, which unformatted cells and the Normal style take, the
+// font of an unformatted cell (Arial 10) in place of libxlsxwriter's Calibri 11. Called before
+// any other format is made.
+void UseTheDefaultFont(lxw_workbook* book);
+
 class SheetFormatMap {
  public:
   SheetFormatMap(lxw_workbook* book, const xls::SheetFormats& formats);
