@@ -1,8 +1,9 @@
-"""Reads a saved Test.xls back with xlrd and with gnumeric's ssconvert and
-checks the program's table in both: 50 rows of 7 columns, labels naming
-their cells, numbers in column F, currency texts in column G. Apache POI and
-SheetJS must read every cell as xlrd does, and POI the document properties:
-the application, the user as author, creation and save times of today.
+"""Reads a saved Test.xls back with xlrd and checks the program's table: 50
+rows of 7 columns, labels naming their cells, numbers in column F, currency
+texts in column G. gnumeric's ssconvert and LibreOffice must give the same
+table as CSV, Apache POI and SheetJS must read every cell as xlrd does, and
+POI the document properties: the application, the user as author, creation
+and save times of today.
 Exits 1 with the reason when anything differs.
 
 Arguments: the file, the folder of the reader programs (tests/xls/readers),
@@ -31,9 +32,10 @@ def table_by_xlrd(path):
     if len(filled) != 1:
         fail(f"expected one filled sheet, found {[s.name for s in filled]}")
     sheet = filled[0]
+    number = book.sheet_names().index(sheet.name) + 1
     if (sheet.nrows, sheet.ncols) != (ROWS, COLUMNS):
         fail(f"sheet {sheet.name} is {sheet.nrows} x {sheet.ncols}")
-    return sheet.name, [[sheet.cell(r, c) for c in range(COLUMNS)] for r in range(ROWS)]
+    return sheet.name, number, [[sheet.cell(r, c) for c in range(COLUMNS)] for r in range(ROWS)]
 
 
 def check_cells(rows):
@@ -60,6 +62,28 @@ def table_by_ssconvert(path, sheet_name):
                        check=True, capture_output=True)
         with open(target, newline="") as f:
             return list(csv.reader(f))
+
+
+def table_by_libreoffice(path, sheet_number):
+    with tempfile.TemporaryDirectory() as folder:
+        # The last field of the filter's options is the sheet to export, from 1.
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{folder}/profile", "--headless", "--convert-to",
+                        f"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,{sheet_number}",
+                        "--outdir", folder, path], check=True, capture_output=True)
+        name = os.path.splitext(os.path.basename(path))[0]
+        with open(next(f"{folder}/{n}" for n in os.listdir(folder) if n.startswith(name)), newline="",
+                  encoding="utf-8") as f:
+            return list(csv.reader(f))
+
+
+def check_converted(reader, converted, rows):
+    if len(converted) != ROWS or any(len(line) != COLUMNS for line in converted):
+        fail(f"{reader} gives {len(converted)} lines: {converted[:2]}")
+    for r, (line, row) in enumerate(zip(converted, rows), start=1):
+        for c, (text, cell) in enumerate(zip(line, row)):
+            same = abs(float(text) - cell.value) < 1e-9 if c == 5 else text == cell.value
+            if not same:
+                fail(f"row {r} column {c + 1}: {reader} {text!r}, xlrd {cell.value!r}")
 
 
 def dump(command, env=None):
@@ -93,16 +117,10 @@ def check_other_readers(path, readers, poi_classpath, node_modules):
 
 def main():
     path = sys.argv[1]
-    sheet_name, rows = table_by_xlrd(path)
+    sheet_name, sheet_number, rows = table_by_xlrd(path)
     values = check_cells(rows)
-    converted = table_by_ssconvert(path, sheet_name)
-    if len(converted) != ROWS or any(len(line) != COLUMNS for line in converted):
-        fail(f"ssconvert gives {len(converted)} lines: {converted[:2]}")
-    for r, (line, row) in enumerate(zip(converted, rows), start=1):
-        for c, (text, cell) in enumerate(zip(line, row)):
-            same = abs(float(text) - cell.value) < 1e-9 if c == 5 else text == cell.value
-            if not same:
-                fail(f"row {r} column {c + 1}: ssconvert {text!r}, xlrd {cell.value!r}")
+    check_converted("ssconvert", table_by_ssconvert(path, sheet_name), rows)
+    check_converted("LibreOffice", table_by_libreoffice(path, sheet_number), rows)
     check_other_readers(path, *sys.argv[2:5])
     print(f"{values} values")
 
