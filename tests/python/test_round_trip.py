@@ -287,13 +287,12 @@ def run(command, **kwargs):
 
 
 def xlrd_dump(path):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
     lines = []
     for sheet in book.sheets():
         lines.append(f"sheet {sheet.name}")
         for r in range(sheet.nrows):
-            for c in range(sheet.ncols):
-                cell = sheet.cell(r, c)
+            for c, cell in enumerate(sheet.row(r)):
                 xf = book.xf_list[cell.xf_index]
                 font = book.font_list[xf.font_index]
                 lines.append(
@@ -312,7 +311,7 @@ def openpyxl_dump(path):
 
 def openpyxl_values(path):
     book = openpyxl.load_workbook(path)
-    return "\n".join(f"{s.title} {c.coordinate} {c.value!r}" for s in book.worksheets for row in s.iter_rows() for c in row
+    return "\n".join(f"{s.title} {c.coordinate} {c.value!r}" for s in book.worksheets for _, c in sorted(s._cells.items())
                      if c.value is not None)
 
 

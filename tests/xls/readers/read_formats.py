@@ -17,18 +17,19 @@ def main(path):
     book = openpyxl.load_workbook(path)
     lines = []
     for s, sheet in enumerate(book.worksheets):
-        for row in sheet.iter_rows():
-            for cell in row:
-                if cell.has_style is False:
-                    continue
-                f, fill, b, a = cell.font, cell.fill, cell.border, cell.alignment
-                sides = ",".join(f"{side.style or '-'}:{colour(side.color)}" for side in (b.left, b.right, b.top, b.bottom))
-                lines.append(
-                    f"cell {s} {cell.row - 1} {cell.column - 1} "
-                    f"font={f.name}/{f.sz:g}/{'bold' if f.b else '-'}/{'italic' if f.i else '-'}/{f.u or '-'}/{colour(f.color)} "
-                    f"fill={fill.fill_type or '-'}/{colour(fill.fgColor)}/{colour(fill.bgColor)} border={sides} "
-                    f"align={a.horizontal or '-'}/{a.vertical or '-'}/{1 if a.wrap_text else 0}/{int(a.text_rotation or 0)} "
-                    f"format={cell.number_format}")
+        # The cells the file has, by row and column: iter_rows() would make every cell up to the
+        # corner of the sheet.
+        for _, cell in sorted(sheet._cells.items()):
+            if cell.has_style is False:
+                continue
+            f, fill, b, a = cell.font, cell.fill, cell.border, cell.alignment
+            sides = ",".join(f"{side.style or '-'}:{colour(side.color)}" for side in (b.left, b.right, b.top, b.bottom))
+            lines.append(
+                f"cell {s} {cell.row - 1} {cell.column - 1} "
+                f"font={f.name}/{f.sz:g}/{'bold' if f.b else '-'}/{'italic' if f.i else '-'}/{f.u or '-'}/{colour(f.color)} "
+                f"fill={fill.fill_type or '-'}/{colour(fill.fgColor)}/{colour(fill.bgColor)} border={sides} "
+                f"align={a.horizontal or '-'}/{a.vertical or '-'}/{1 if a.wrap_text else 0}/{int(a.text_rotation or 0)} "
+                f"format={cell.number_format}")
     sys.stdout.write("".join(line + "\n" for line in lines))
 
 
