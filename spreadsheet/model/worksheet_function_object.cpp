@@ -80,7 +80,7 @@ constexpr auto kParameters = [] {
 
 // A function missing from the file formats' tables stops the build here.
 constexpr DISPID FunctionDispid(std::u16string_view function) {
-  return 0x4000 + formula::AnyFileFunctionNamed(function)->number;
+  return 0x4000 + formula::AnyFileFunctionNumber(function);
 }
 
 template <std::size_t... k>

@@ -81,11 +81,15 @@ constexpr const FileFunction* FileFunctionNumbered(std::uint16_t number) {
   return found == kFileFunctions.end() || found->number != number ? nullptr : &*found;
 }
 
-// Of Excel 97 or of a later version; null for a name both tables lack.
-constexpr const FileFunction* AnyFileFunctionNamed(std::u16string_view name) {
-  if (const FileFunction* function = FileFunctionNamed(name)) return function;
-  auto found = std::ranges::find(kLaterFileFunctions, name, &FileFunction::name);
-  return found == kLaterFileFunctions.end() ? nullptr : &*found;
+// The number of a function of Excel 97 or of a later version. Only constant expressions use
+// it: a name both tables lack stops the build there. It compares names, never pointers, since
+// a pointer compared with null is no constant expression under the undefined-behaviour checks.
+constexpr std::uint16_t AnyFileFunctionNumber(std::u16string_view name) {
+  for (const FileFunction& function : kFileFunctions)
+    if (function.name == name) return function.number;
+  for (const FileFunction& function : kLaterFileFunctions)
+    if (function.name == name) return function.number;
+  throw "no file format numbers this function";
 }
 
 }  // namespace formula
